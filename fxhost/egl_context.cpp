@@ -1,0 +1,89 @@
+#include "fxhost/egl_context.h"
+
+#include <GL/glew.h>
+#include <EGL/eglext.h>
+
+#include <cstdio>
+
+namespace fxhost {
+namespace {
+
+std::string EglFailure(const char* step) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(eglGetError()));
+  return std::string(step) + " failed (EGL error " + code + ")";
+}
+
+EGLDisplay SurfacelessDisplay() {
+  const auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+      eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (getPlatformDisplay == nullptr) return EGL_NO_DISPLAY;
+  return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+}  // namespace
+
+bool EglContext::Create(int major, int minor, std::string* error) {
+  display_ = SurfacelessDisplay();
+  if (display_ == EGL_NO_DISPLAY) {
+    *error = "no EGL surfaceless display (is Mesa's EGL installed?)";
+    return false;
+  }
+  if (eglInitialize(display_, nullptr, nullptr) != EGL_TRUE) {
+    *error = EglFailure("eglInitialize");
+    display_ = EGL_NO_DISPLAY;
+    return false;
+  }
+  if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
+    *error = EglFailure("eglBindAPI");
+    Release();
+    return false;
+  }
+  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                               major,
+                               EGL_CONTEXT_MINOR_VERSION,
+                               minor,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                               EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                               EGL_NONE};
+  context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  if (context_ == EGL_NO_CONTEXT) {
+    *error = EglFailure("eglCreateContext");
+    Release();
+    return false;
+  }
+  if (!MakeCurrent()) {
+    *error = EglFailure("eglMakeCurrent");
+    Release();
+    return false;
+  }
+  return true;
+}
+
+void EglContext::Release() {
+  if (display_ == EGL_NO_DISPLAY) return;
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+  context_ = EGL_NO_CONTEXT;
+  eglTerminate(display_);
+  display_ = EGL_NO_DISPLAY;
+}
+
+bool EglContext::MakeCurrent() const {
+  return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+}
+
+bool LoadGlEntryPoints(std::string* error) {
+  glewExperimental = GL_TRUE;
+  const GLenum result = glewInit();
+  if (result == GLEW_OK) return true;
+  if (result == GLEW_ERROR_NO_GLX_DISPLAY && glGenFramebuffers != nullptr &&
+      glCreateProgram != nullptr && glGenVertexArrays != nullptr) {
+    return true;
+  }
+  *error = std::string("GL entry points not loaded: ") +
+           reinterpret_cast<const char*>(glewGetErrorString(result));
+  return false;
+}
+
+}  // namespace fxhost

@@ -1,0 +1,33 @@
+// A headless OpenGL context: EGL on Mesa's surfaceless platform, core profile, no surface,
+// made current on the calling thread. Release is explicit; the destructor makes no EGL call.
+#pragma once
+
+#include <EGL/egl.h>
+
+#include <string>
+
+namespace fxhost {
+
+class EglContext {
+ public:
+  EglContext() = default;
+  EglContext(const EglContext&) = delete;
+  EglContext& operator=(const EglContext&) = delete;
+
+  // Creates the context at the given core version and makes it current. On failure it
+  // releases what it made and describes the failure in *error.
+  bool Create(int major, int minor, std::string* error);
+  void Release();
+  bool MakeCurrent() const;
+  bool IsCreated() const { return context_ != EGL_NO_CONTEXT; }
+
+ private:
+  EGLDisplay display_ = EGL_NO_DISPLAY;
+  EGLContext context_ = EGL_NO_CONTEXT;
+};
+
+// Loads the GL entry points for the current context with GLEW. On an EGL context glewInit
+// answers GLEW_ERROR_NO_GLX_DISPLAY after loading them, which counts as ready here.
+bool LoadGlEntryPoints(std::string* error);
+
+}  // namespace fxhost

@@ -1,0 +1,86 @@
+#include "tests/support/gl_test.h"
+
+#include "fx/scoped_bindings.h"
+#include "fx/shader_assembly.h"
+#include "fxhost/egl_context.h"
+
+namespace vmtest {
+
+Rgba Image::At(int x, int y) const {
+  const size_t i = static_cast<size_t>((y * width + x) * 4);
+  return Rgba{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+bool EnsureGlContext() {
+  // Lives for the whole test process; the process ends with the context current.
+  static fxhost::EglContext context;
+  static std::string error;
+  static const bool ready = context.Create(4, 1, &error) && fxhost::LoadGlEntryPoints(&error);
+  if (!ready) {
+    ADD_FAILURE() << "no OpenGL context: " << error;
+    return false;
+  }
+  return context.MakeCurrent();
+}
+
+GLuint MakeTexture(int width, int height, const std::vector<float>& rgba, GLint internalFormat, GLint filter) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGBA, GL_FLOAT,
+               rgba.empty() ? nullptr : rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
+TestProgram::TestProgram(const std::string& fragmentBody)
+    : ok_(fx::CompileWithPrelude(program_, fragmentBody.c_str())) {}
+
+TestProgram::~TestProgram() { program_.Release(); }
+
+Canvas::Canvas(int width, int height, GLint internalFormat) {
+  EXPECT_TRUE(target_.EnsureSize(width, height, internalFormat));
+  EXPECT_TRUE(quad_.Create(false));
+}
+
+Canvas::~Canvas() {
+  quad_.Release();
+  target_.Release();
+}
+
+Image Canvas::Draw(fx::ShaderProgram& program, const std::function<void(fx::ShaderProgram&)>& setUniforms,
+                   const std::vector<GLuint>& textures) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.Framebuffer());
+  glViewport(0, 0, target_.Width(), target_.Height());
+  for (size_t unit = 0; unit < textures.size(); ++unit) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, textures[unit]);
+  }
+  {
+    ffglex::ScopedProgramBinding programScope(program.GetProgramID());
+    if (setUniforms) setUniforms(program);
+    quad_.Draw();
+  }
+  for (size_t unit = 0; unit < textures.size(); ++unit) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  Image image = ReadPixels(target_.Framebuffer(), target_.Width(), target_.Height());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return image;
+}
+
+Image ReadPixels(GLuint framebuffer, int width, int height) {
+  Image image{width, height, std::vector<float>(static_cast<size_t>(width * height * 4))};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, image.rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return image;
+}
+
+}  // namespace vmtest
