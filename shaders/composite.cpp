@@ -1,0 +1,279 @@
+#include "shaders/shaders.h"
+
+namespace shaders {
+
+// The effect's last pass: crop mask, treated picture, outside colour and the final blend, per
+// output pixel. Colours are premultiplied by alpha throughout.
+const char* const kCompositeFragment = R"glsl(
+in vec2 uv;
+out vec4 fragColor;
+
+uniform sampler2D uTex;
+uniform sampler2D uBlur;
+uniform vec2 uMaxUV;
+uniform vec2 uRes;
+uniform vec4 uEdges;      // left x, right x, bottom y, top y
+uniform vec4 uFeather;    // left, right, bottom, top
+uniform int uSnap;
+uniform int uInv;
+uniform int uShape;
+uniform int uFit;
+uniform float uRot;
+uniform float uRound;
+uniform float uShapeFeather;
+uniform int uBlurArea;    // 0 nowhere, 1 outside, 2 inside, 3 everywhere
+uniform int uBlurType;
+uniform int uOutside;     // 0 cut out, 1 keep
+uniform vec3 uFill;
+uniform float uFillA;
+uniform float uPixel;
+uniform float uProg;
+uniform float uGlow;
+uniform int uHasBlur;
+uniform vec2 uBC;
+uniform float uBAng;
+uniform float uBR;
+uniform float uFocus;
+uniform float uCell;
+uniform float uBT;
+uniform int uAdj;
+uniform float uMix;
+uniform float uBri;
+uniform float uSat;
+uniform vec4 uTint;       // rgb, amount
+uniform float uGrain;
+
+const vec3 kLuma = vec3(0.2126, 0.7152, 0.0722);
+
+// Coverage of one crop side at x. Lower sides (left, bottom) keep x >= e, upper sides keep x < e;
+// a feather is centred on the edge.
+float side(float x, float e, float w, bool lower) {
+  float c = w <= 0.0 ? step(e, x) : smoothstep(e - 0.5 * w, e + 0.5 * w, x);
+  return lower ? c : 1.0 - c;
+}
+
+// Input colour at the centre of the square or hexagonal cell holding px.
+vec4 pixelSample(vec2 px, bool hex) {
+  float cell = max(uPixel, 1.0);
+  vec2 cc;
+  if (hex) {
+    // Two rectangular lattices, the second shifted by half a period; the nearer lattice point is
+    // the hexagon's centre, and a tie goes to the shifted lattice.
+    vec2 r = vec2(1.0, 1.7320508) * cell;
+    vec2 hh = r * 0.5;
+    vec2 a = mod(px, r) - hh;
+    vec2 b = mod(px - hh, r) - hh;
+    cc = dot(a, a) < dot(b, b) ? px - a : px - b;
+  } else {
+    cc = (floor(px / cell) + 0.5) * cell;
+  }
+  return texture(uTex, clamp(cc / uRes, 0.0, 1.0) * uMaxUV);
+}
+
+// Outside the composition these read its nearest border.
+vec4 srcAt(vec2 p) { return texture(uTex, clamp(p / uRes, 0.0, 1.0) * uMaxUV); }
+
+vec4 blurAt(vec2 p) { return texture(uBlur, clamp(p / uRes, 0.0, 1.0)); }
+
+// Input colour at the nearest seed; each cell has one seed within its middle 70%. The strict
+// comparison keeps the first of equally near seeds in scan order.
+vec4 crystal(vec2 px) {
+  float cell = max(uCell, 2.0);
+  vec2 g = floor(px / cell);
+  vec2 best = px;
+  float bd = 1e20;
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) {
+      vec2 cid = g + vec2(float(x), float(y));
+      vec2 sp = (cid + 0.15 + 0.7 * vec2(hash21(cid), hash21(cid + 17.7))) * cell;
+      vec2 toSeed = sp - px;
+      float d = dot(toSeed, toSeed);
+      if (d < bd) {
+        bd = d;
+        best = sp;
+      }
+    }
+  }
+  return srcAt(best);
+}
+
+// Tile colour darkened in the grout lines, with a bevel that lights the left and bottom borders
+// and shades the right and top ones.
+vec4 tiles(vec2 px) {
+  float cell = max(uCell, 3.0);
+  vec2 f = fract(px / cell);
+  vec2 cc = (floor(px / cell) + 0.5) * cell;
+  vec4 col = srcAt(cc);
+  float e = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
+  float grout = smoothstep(0.04, 0.08, e);
+  // smoothstep(0.3, 0.0, e), written with ordered edges: 1 on the border, 0 from 0.3 inwards.
+  float rim = 1.0 - smoothstep(0.0, 0.3, e);
+  float bev = 1.0 + 0.18 * ((0.5 - f.y) - (f.x - 0.5)) * rim;
+  return vec4(col.rgb * bev * mix(0.25, 1.0, grout), col.a);
+}
+
+// Input colour at the centroid of the pixel's triangle; each cell is cut by its rising diagonal,
+// and pixels on the diagonal belong to the upper-left triangle.
+vec4 triPix(vec2 px) {
+  float cell = max(uCell, 3.0);
+  vec2 q = px / cell;
+  vec2 g = floor(q);
+  vec2 f = fract(q);
+  vec2 cen = g + (f.x > f.y ? vec2(2.0, 1.0) : vec2(1.0, 2.0)) / 3.0;
+  return srcAt(cen * cell);
+}
+
+// Refraction offset in pixels of the glass treatments: 15 fluted, 16 ripple, others shower.
+vec2 glassOff(vec2 px, int t) {
+  float cell = max(uCell, 4.0);
+  vec2 d = vec2(cos(uBAng), sin(uBAng));
+  vec2 n = vec2(-d.y, d.x);
+  vec2 p = px - uBC;
+  float k = 0.25 + uBR / cell;
+  if (t == 15) {
+    float u = dot(p, n) / cell + uBT * 0.25;
+    float r = fract(u) - 0.5;
+    return n * (-r * cell * k);
+  }
+  if (t == 16) {
+    float a = dot(p, d) / cell * 6.2831853 + uBT * 2.0;
+    float b = dot(p, n) / cell * 6.2831853 * 0.7 - uBT * 1.3;
+    return (d * sin(b) + n * sin(a)) * cell * 0.18 * k;
+  }
+  // Shower glass is anchored to the composition, not to the centre.
+  vec2 q = px / cell * 2.0 + vec2(uBT * 0.3, -uBT * 0.2);
+  return (vec2(vnoise(q), vnoise(q + 31.7)) - 0.5) * cell * 0.9 * k;
+}
+
+// Brightness of the fluted ribs: brightest mid-rib, with a bright rim at the far edge.
+float glassShade(vec2 px, int t) {
+  if (t != 15) return 1.0;
+  float cell = max(uCell, 4.0);
+  vec2 n = vec2(-sin(uBAng), cos(uBAng));
+  float r = fract(dot(px - uBC, n) / cell + uBT * 0.25);
+  // smoothstep(1.0, 0.5, r), written with ordered edges.
+  float fall = 1.0 - smoothstep(0.5, 1.0, r);
+  return 0.9 + 0.2 * smoothstep(0.0, 0.5, r) * fall + 0.12 * smoothstep(0.9, 1.0, r);
+}
+
+// The treatment's colour at px, given the input colour there.
+vec4 effected(vec2 px, vec4 src) {
+  int t = uBlurType;
+  if (t == 7) return pixelSample(px, false);
+  if (t == 8) return pixelSample(px, true);
+  if (t == 18) return crystal(px);
+  if (t == 19) return tiles(px);
+  if (t == 24) return triPix(px);
+
+  vec4 bl = texture(uBlur, uv);
+  if (t == 11 || t == 12) {
+    // Sharp within uFocus of the line (tilt-shift) or the point (iris), fully blurred from
+    // uFocus * 2 + 1 on.
+    vec2 p = px - uBC;
+    float d = t == 11 ? abs(dot(p, vec2(-sin(uBAng), cos(uBAng)))) : length(p);
+    return mix(src, bl, smoothstep(uFocus, uFocus * 2.0 + 1.0, d));
+  }
+  if (t == 13) {
+    // Red from further out along the ray from the centre, blue from further in.
+    vec2 dir = px - uBC;
+    float len = length(dir);
+    dir = len > 1e-3 ? dir / len : vec2(1.0, 0.0);
+    vec2 o = dir * uBR * 0.6;
+    return vec4(blurAt(px + o).r, bl.g, blurAt(px - o).b, bl.a);
+  }
+  if (t == 14) {
+    vec4 mm = mix(src, bl, 0.5);
+    return vec4(1.0 - (1.0 - mm.rgb) * (1.0 - bl.rgb * 0.5), max(mm.a, bl.a));
+  }
+  if (t >= 15 && t <= 17) {
+    vec4 g = blurAt(px + glassOff(px, t));
+    return vec4(g.rgb * glassShade(px, t), g.a);
+  }
+  if (t == 20) {
+    // Only highlights above luma 0.55 streak over the sharp input.
+    float h = smoothstep(0.55, 1.0, dot(bl.rgb, kLuma));
+    return vec4(src.rgb + bl.rgb * h * 1.6, max(src.a, bl.a * h));
+  }
+  if (t == 22) {
+    vec2 o = vec2(cos(uBAng), sin(uBAng)) * uBR * 0.5;
+    return mix(blurAt(px + o), blurAt(px - o), 0.5);
+  }
+  return bl;
+}
+
+// Brightness, saturation, tint and grain, in that order.
+vec4 look(vec4 colour, vec2 px) {
+  if (uAdj == 0) return colour;
+  float a = colour.a;
+  vec3 rgb = colour.rgb * uBri;
+  float l = dot(rgb, kLuma);
+  rgb = mix(vec3(l), rgb, uSat);
+  rgb = mix(rgb, uTint.rgb * a, uTint.a);
+  // The grain pattern moves only when uBT does.
+  rgb += (hash21(px + fract(uBT * 7.13) * 97.0) - 0.5) * uGrain * 0.35 * a;
+  return vec4(max(rgb, 0.0), a);
+}
+
+void main() {
+  vec2 px = uv * uRes;
+  vec4 src = texture(uTex, uv * uMaxUV);
+  float L = uEdges.x;
+  float R = uEdges.y;
+  float B = uEdges.z;
+  float T = uEdges.w;
+
+  // Crop mask m and signed distance dOut outside the crop edge.
+  float m;
+  float dOut;
+  if (uShape == 0 && abs(uRot) < 1e-5 && uRound <= 0.0) {
+    m = side(px.x, L, uFeather.x, true) * side(px.x, R, uFeather.y, false) *
+        side(px.y, B, uFeather.z, true) * side(px.y, T, uFeather.w, false);
+    dOut = max(max(L - px.x, px.x - R), max(B - px.y, px.y - T));
+  } else {
+    vec2 ctr = vec2(L + R, B + T) * 0.5;
+    vec2 h = max(vec2(R - L, T - B) * 0.5, vec2(0.5));
+    vec2 p = rot2(px - ctr, -uRot);
+    float d = uShape == 0 ? sdBox(p, max(h - uRound, vec2(0.0))) - uRound : sdShape(p, h, uShape, uFit);
+    // Without "Pixel Exact" the edge is softened over at least one pixel.
+    float fe = max(uShapeFeather, uSnap == 1 ? 0.0 : 1.0);
+    m = fe <= 0.0 ? 1.0 - step(0.0, d) : 1.0 - smoothstep(-0.5 * fe, 0.5 * fe, d);
+    dOut = d;
+  }
+  if (uInv == 1) {
+    m = 1.0 - m;
+    dOut = -dOut;
+  }
+
+  vec4 bl = src;
+  if (uHasBlur == 1) {
+    bl = look(effected(px, src), px);
+    if (uAdj == 1) bl = mix(src, bl, uMix);
+  }
+
+  bool bIn = uBlurArea == 2 || uBlurArea == 3;
+  bool bOut = uBlurArea == 1 || uBlurArea == 3;
+  // The treated picture scaled by uGlow and screened over the input.
+  vec4 glw = vec4(1.0 - (1.0 - src.rgb) * (1.0 - clamp(bl.rgb * uGlow, 0.0, 1.0)), max(src.a, bl.a * uGlow));
+
+  vec4 inC = src;
+  if (bIn) inC = uBlurType == 10 ? glw : bl;
+
+  vec4 outKeep = src;
+  if (bOut) {
+    if (uBlurType == 9) {
+      // Progressive: from nothing at the crop edge to full strength uProg pixels outside it.
+      outKeep = mix(src, bl, smoothstep(0.0, max(uProg, 1.0), dOut));
+    } else if (uBlurType == 10) {
+      outKeep = glw;
+    } else {
+      outKeep = bl;
+    }
+  }
+
+  vec4 outC = uOutside == 1 ? vec4(mix(outKeep.rgb, uFill * outKeep.a, uFillA), outKeep.a)
+                            : vec4(uFill * uFillA, uFillA);
+  fragColor = inC * m + outC * (1.0 - m);
+}
+)glsl";
+
+}  // namespace shaders
