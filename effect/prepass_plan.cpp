@@ -1,0 +1,67 @@
+#include "effect/prepass_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "effect/blur_kernels.h"
+
+namespace effect {
+namespace {
+
+constexpr int kMaxKernelDoublings = 3;
+constexpr float kMinReducedWidth = 64.0f;
+constexpr float kPyramidRadiusPerLevel = 1.5f;
+constexpr int kMaxPyramidLevels = 7;
+constexpr float kSmallPyramidRadius = 384.0f;
+constexpr float kLargePyramidRadius = 768.0f;
+constexpr float kSmallRadiusPerScale = 24.0f;
+
+// Radius per reduced pixel above which a single kernel pass reduces further.
+float KernelThreshold(int quality) {
+  switch (quality) {
+    case 0: return 6.0f;
+    case 2: return 24.0f;
+    default: return 12.0f;
+  }
+}
+
+Reduction PlanKernelReduction(float radius, float width, int quality) {
+  const float threshold = KernelThreshold(quality);
+  int factor = 2;
+  for (int i = 0; i < kMaxKernelDoublings; ++i) {
+    const float f = static_cast<float>(factor);
+    if (!(radius / f > threshold && width / (2.0f * f) >= kMinReducedWidth)) break;
+    factor *= 2;
+  }
+  return {factor, radius};
+}
+
+Reduction PlanPyramidReduction(float radius, float width, float resolutionScale, int quality) {
+  Reduction plan = radius < kSmallRadiusPerScale * resolutionScale
+                       ? Reduction{2, std::min(radius, kSmallPyramidRadius)}
+                       : Reduction{4, std::min(radius, kLargePyramidRadius)};
+  if (quality == 0 && 0.125f * width >= kMinReducedWidth) plan.factor *= 2;
+  if (quality == 2 && plan.radius <= kSmallPyramidRadius) plan.factor = 2;
+  return plan;
+}
+
+}  // namespace
+
+Reduction PlanReduction(int kernelCode, float radius, float width, float resolutionScale, int quality) {
+  if (kernelCode == kDualFilterKernel) return PlanPyramidReduction(radius, width, resolutionScale, quality);
+  return PlanKernelReduction(radius, width, quality);
+}
+
+int PyramidLevelCount(float radius, int factor) {
+  const float q = radius / static_cast<float>(factor) / kPyramidRadiusPerLevel;
+  if (q < 1.0f) return 1;
+  const float levels = std::ceil(std::log2(q));
+  if (levels < 1.0f) return 1;
+  if (levels > static_cast<float>(kMaxPyramidLevels)) return kMaxPyramidLevels;
+  return static_cast<int>(levels);
+}
+
+int HalfLevelSide(int side) { return side <= 3 ? 1 : side / 2; }
+
+}  // namespace effect
+
