@@ -33,6 +33,12 @@ float ClampToOptions(float value, std::size_t optionCount) {
   return limited > 0.0f ? limited : 0.0f;
 }
 
+// Texts are kept to their first bytes; a multi-byte character at the cut may be split.
+std::string CutText(const char* text) {
+  if (text == nullptr) return std::string();
+  return std::string(text).substr(0, kMaxTextBytes);
+}
+
 }  // namespace
 
 Base::Base() : CFFGLPlugin(false) {
@@ -66,14 +72,13 @@ FFUInt32 Base::SetFloatParameter(FFUInt32 index, float value) {
 float Base::GetFloatParameter(FFUInt32 index) { return index < ParamCountInStore() ? values_[index] : 0.0f; }
 
 FFUInt32 Base::SetTextParameter(FFUInt32 index, const char* text) {
-  if (index >= texts_.size() || types_[index] != FF_TYPE_TEXT) return FF_FAIL;
-  const std::string copy = text == nullptr ? std::string() : std::string(text);
-  texts_[index] = copy.substr(0, kMaxTextBytes);
+  if (index >= ParamCountInStore() || types_[index] != FF_TYPE_TEXT) return FF_FAIL;
+  texts_[index] = CutText(text);
   return FF_SUCCESS;
 }
 
 const char* Base::GetTextParameter(FFUInt32 index) {
-  if (index >= texts_.size() || types_[index] != FF_TYPE_TEXT) return kEmptyText;
+  if (index >= ParamCountInStore() || types_[index] != FF_TYPE_TEXT) return kEmptyText;
   return texts_[index].c_str();
 }
 
@@ -106,6 +111,14 @@ std::int32_t Base::AddOptionParam(const char* name, const char* const* optionNam
 std::int32_t Base::AddBoolParam(const char* name, bool on) {
   const std::int32_t index = AppendParam(on ? 1.0f : 0.0f, FF_TYPE_BOOLEAN);
   DeclareBoolParam(static_cast<FFUInt32>(index), name, FF_TYPE_BOOLEAN, on);
+  ApplyGroup(index);
+  return index;
+}
+
+std::int32_t Base::AddTextParam(const char* name, const char* defaultText) {
+  const std::int32_t index = AppendParam(0.0f, FF_TYPE_TEXT);
+  texts_.back() = CutText(defaultText);
+  DeclareTextParam(static_cast<FFUInt32>(index), name, FF_TYPE_TEXT, texts_.back().c_str());
   ApplyGroup(index);
   return index;
 }

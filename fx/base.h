@@ -43,6 +43,8 @@ class Base : public CFFGLPlugin {
     return AddOptionParam(name, optionNames.data(), N, defaultOption);
   }
   std::int32_t AddBoolParam(const char* name, bool on);
+  // A text-valued parameter (type 100); its float value is unused.
+  std::int32_t AddTextParam(const char* name, const char* defaultText);
   // Declares hue, " Sat", " Bri" and " Alpha" at consecutive indices; answers the hue's index.
   std::int32_t AddColorParam(const char* name, float red, float green, float blue, float alpha);
 
@@ -55,6 +57,7 @@ class Base : public CFFGLPlugin {
   FrameClock& Clock() { return clock_; }
   const FrameClock& Clock() const { return clock_; }
   ScreenQuad& Quad() { return screenQuad_; }
+  const ScreenQuad& Quad() const { return screenQuad_; }
 
  private:
   std::int32_t AppendParam(float initialValue, FFUInt32 type);
