@@ -36,7 +36,7 @@ bool PluginLibrary::Open(const std::string& path, std::string* error) {
   handle_ = dlopen(AsFilePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* reason = dlerror();
-    *error = "cannot load plugin " + path + ": " + (reason != nullptr ? reason : "unknown dlopen failure");
+    *error = std::string("cannot load plugin: ") + (reason != nullptr ? reason : path.c_str());
     return false;
   }
   plugMain_ = reinterpret_cast<PlugMainFunction>(dlsym(handle_, "plugMain"));

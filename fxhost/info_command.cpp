@@ -1,0 +1,142 @@
+#include "fxhost/info_command.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
+
+namespace fxhost {
+namespace {
+
+constexpr int kLineWidth = 100;
+constexpr int kKindWidth = 11;
+constexpr int kDefaultWidth = 20;
+constexpr const char* kNoGroup = "(no group)";
+
+std::string FormatNumber(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
+std::string YesNo(bool value) { return value ? "yes" : "no"; }
+
+// Options hold their position as a float; the nearest position names the choice.
+std::string OptionName(const ParamDescription& param, float value) {
+  const double position = std::round(static_cast<double>(value));
+  if (position >= 0.0 && position < static_cast<double>(param.options.size())) {
+    return param.options[static_cast<size_t>(position)];
+  }
+  return FormatNumber(value);
+}
+
+std::string DefaultText(const ParamDescription& param) {
+  if (IsTextType(param.type)) return "\"" + param.defaultText + "\"";
+  if (param.type == FF_TYPE_BOOLEAN) return param.defaultValue > 0.5f ? "on" : "off";
+  if (param.type == FF_TYPE_OPTION) return OptionName(param, param.defaultValue);
+  return FormatNumber(param.defaultValue);
+}
+
+// Booleans are on or off, text has no range; everything else reports its range.
+bool HasRange(const ParamDescription& param) {
+  return param.type != FF_TYPE_BOOLEAN && !IsTextType(param.type);
+}
+
+void WriteIdentity(const PluginDescription& description, std::ostream& out) {
+  out << "Plugin\n"
+      << "  ID           " << description.id << "\n"
+      << "  Name         " << description.name << "\n"
+      << "  API version  " << description.apiMajor << "." << description.apiMinor << "\n"
+      << "  Version      " << description.pluginMajor << "." << description.pluginMinor << "\n"
+      << "  Type         " << PluginTypeName(description.type) << "\n"
+      << "  Description  " << description.description << "\n"
+      << "  About        " << description.about << "\n";
+}
+
+void WriteCapabilities(const Capabilities& capabilities, std::ostream& out) {
+  out << "\nCapabilities\n"
+      << "  OpenGL frames                 " << YesNo(capabilities.processOpenGl) << "\n"
+      << "  Minimum inputs                " << capabilities.minimumInputs << "\n"
+      << "  Maximum inputs                " << capabilities.maximumInputs << "\n"
+      << "  Top-left texture orientation  " << YesNo(capabilities.topLeftTextureOrientation) << "\n";
+}
+
+// "0 Rectangle, 1 Square, ..." wrapped below the parameter's name.
+void WriteOptions(const ParamDescription& param, size_t indent, std::ostream& out) {
+  std::string line(indent, ' ');
+  for (size_t i = 0; i < param.options.size(); ++i) {
+    const std::string entry =
+        std::to_string(i) + " " + param.options[i] + (i + 1 < param.options.size() ? "," : "");
+    if (line.size() > indent && line.size() + 1 + entry.size() > static_cast<size_t>(kLineWidth)) {
+      out << line << "\n";
+      line.assign(indent, ' ');
+    }
+    if (line.size() > indent) line += ' ';
+    line += entry;
+  }
+  out << line << "\n";
+}
+
+void WriteParam(const ParamDescription& param, size_t nameWidth, std::ostream& out) {
+  out << "  " << std::setw(3) << param.index << "  " << std::left << std::setw(static_cast<int>(nameWidth))
+      << param.name << "  " << std::setw(kKindWidth) << ParamKindName(param.type);
+  const std::string defaultText = "default " + DefaultText(param);
+  if (HasRange(param)) {
+    out << std::setw(kDefaultWidth) << defaultText << std::right << "  range " << FormatNumber(param.minimum)
+        << " to " << FormatNumber(param.maximum);
+  } else {
+    out << defaultText << std::right;
+  }
+  out << "\n";
+  if (!param.options.empty()) WriteOptions(param, 2 + 3 + 2 + nameWidth + 2, out);
+}
+
+// Groups in the order of their first parameter; parameters keep their order within a group.
+std::vector<std::string> GroupsInOrder(const std::vector<ParamDescription>& params) {
+  std::vector<std::string> groups;
+  for (const ParamDescription& param : params) {
+    if (std::find(groups.begin(), groups.end(), param.group) == groups.end()) groups.push_back(param.group);
+  }
+  return groups;
+}
+
+void WriteParams(const std::vector<ParamDescription>& params, std::ostream& out) {
+  out << "\nParameters (" << params.size() << ")\n";
+  size_t nameWidth = 0;
+  for (const ParamDescription& param : params) nameWidth = std::max(nameWidth, param.name.size());
+  for (const std::string& group : GroupsInOrder(params)) {
+    out << "\n" << (group.empty() ? kNoGroup : group) << "\n";
+    for (const ParamDescription& param : params) {
+      if (param.group == group) WriteParam(param, nameWidth, out);
+    }
+  }
+}
+
+}  // namespace
+
+void WriteDescription(const PluginDescription& description, std::ostream& out) {
+  WriteIdentity(description, out);
+  WriteCapabilities(description.capabilities, out);
+  WriteParams(description.params, out);
+}
+
+int RunInfoCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.size() != 1) {
+    err << "usage: fxhost " << kInfoCommand.name << " " << kInfoCommand.arguments << "\n";
+    return kExitUsage;
+  }
+  PluginLibrary plugin;
+  std::string error;
+  PluginDescription description;
+  const bool described = plugin.Open(arguments[0], &error) && DescribePlugin(plugin, &description, &error);
+  if (plugin.IsOpen()) plugin.Deinitialise();
+  plugin.Close();
+  if (!described) {
+    err << "fxhost: " << error << "\n";
+    return kExitFailure;
+  }
+  WriteDescription(description, out);
+  return kExitSuccess;
+}
+
+}  // namespace fxhost
