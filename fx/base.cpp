@@ -83,15 +83,13 @@ const char* Base::GetTextParameter(FFUInt32 index) {
 }
 
 std::int32_t Base::AddStandardParam(const char* name, float defaultValue, float minimum, float maximum) {
-  const std::int32_t index = AppendParam(defaultValue, FF_TYPE_STANDARD);
+  const std::int32_t index = AddTypedParam(name, FF_TYPE_STANDARD, defaultValue);
   const auto key = static_cast<FFUInt32>(index);
-  DeclareParam(key, name, FF_TYPE_STANDARD, defaultValue);
   // The registry keeps standard defaults within 0..1; the host must see the real one.
   if (defaultValue < 0.0f || defaultValue > 1.0f) {
     if (ParamRecord* record = FindParam(key)) record->defaultValue = defaultValue;
   }
   SetRange(key, minimum, maximum);
-  ApplyGroup(index);
   return index;
 }
 
@@ -123,25 +121,20 @@ std::int32_t Base::AddTextParam(const char* name, const char* defaultText) {
   return index;
 }
 
+std::int32_t Base::AddTypedParam(const char* name, FFUInt32 type, float defaultValue) {
+  const std::int32_t index = AppendParam(defaultValue, type);
+  DeclareParam(static_cast<FFUInt32>(index), name, type, defaultValue);
+  ApplyGroup(index);
+  return index;
+}
+
 std::int32_t Base::AddColorParam(const char* name, float red, float green, float blue, float alpha) {
   const Hsv hsv = RgbToHsv({red, green, blue});
   const std::string base(name);
-  struct Component {
-    std::string name;
-    FFUInt32 type;
-    float defaultValue;
-  };
-  const Component components[] = {{base, FF_TYPE_HUE, hsv.hue},
-                                  {base + " Sat", FF_TYPE_SATURATION, hsv.saturation},
-                                  {base + " Bri", FF_TYPE_BRIGHTNESS, hsv.value},
-                                  {base + " Alpha", FF_TYPE_ALPHA, alpha}};
-  const std::int32_t hueIndex = static_cast<std::int32_t>(values_.size());
-  for (const Component& component : components) {
-    const std::int32_t index = AppendParam(component.defaultValue, component.type);
-    DeclareParam(static_cast<FFUInt32>(index), component.name.c_str(), component.type,
-                 component.defaultValue);
-    ApplyGroup(index);
-  }
+  const std::int32_t hueIndex = AddTypedParam(base.c_str(), FF_TYPE_HUE, hsv.hue);
+  AddTypedParam((base + " Sat").c_str(), FF_TYPE_SATURATION, hsv.saturation);
+  AddTypedParam((base + " Bri").c_str(), FF_TYPE_BRIGHTNESS, hsv.value);
+  AddTypedParam((base + " Alpha").c_str(), FF_TYPE_ALPHA, alpha);
   return hueIndex;
 }
 

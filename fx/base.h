@@ -45,6 +45,8 @@ class Base : public CFFGLPlugin {
   std::int32_t AddBoolParam(const char* name, bool on);
   // A text-valued parameter (type 100); its float value is unused.
   std::int32_t AddTextParam(const char* name, const char* defaultText);
+  // Any float-valued type, with the registry's default range 0..1 and the default as given.
+  std::int32_t AddTypedParam(const char* name, FFUInt32 type, float defaultValue);
   // Declares hue, " Sat", " Bri" and " Alpha" at consecutive indices; answers the hue's index.
   std::int32_t AddColorParam(const char* name, float red, float green, float blue, float alpha);
 
