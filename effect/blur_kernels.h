@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace effect {
+namespace veilmark {
 
 constexpr int kNoKernel = -1;
 constexpr int kDualFilterKernel = 0;
@@ -46,4 +46,4 @@ constexpr std::array<BlurKernel, kLastBlurType + 1> kBlurKernels = {{
     {kNoKernel, 1.0f},  // Triangle Pixelate
 }};
 
-}  // namespace effect
+}  // namespace veilmark

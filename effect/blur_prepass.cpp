@@ -8,7 +8,7 @@
 #include "fx/shader_assembly.h"
 #include "shaders/shaders.h"
 
-namespace effect {
+namespace veilmark {
 namespace {
 
 constexpr GLint kTargetFormat = GL_RGBA8;
@@ -141,4 +141,4 @@ GLuint BlurPrepass::RunPyramid(const fx::ScreenQuad& quad, const Picture& reduce
   return output_.Texture();
 }
 
-}  // namespace effect
+}  // namespace veilmark

@@ -10,7 +10,7 @@
 #include "fx/screen_quad.h"
 #include "fx/shader_program.h"
 
-namespace effect {
+namespace veilmark {
 
 // The host's input texture as the pre-pass reads it.
 struct InputTexture {
@@ -25,7 +25,7 @@ struct PrepassSettings {
   int kernelCode;
   float radius;  // pixels of the frame
   float resolutionScale;
-  float angle;  // radians
+  float angle;    // radians
   float centerX;  // 0..1 from the left
   float centerY;  // 0..1 from the bottom
   int quality;
@@ -59,8 +59,8 @@ class BlurPrepass {
     GLint height;
   };
 
-  bool Downsample(const fx::ScreenQuad& quad, const InputTexture& input, float width, float height, int factor,
-                  Picture* reduced);
+  bool Downsample(const fx::ScreenQuad& quad, const InputTexture& input, float width, float height,
+                  int factor, Picture* reduced);
   GLuint RunKernel(const fx::ScreenQuad& quad, const Picture& reduced, float width, float height,
                    const PrepassSettings& settings, float radius);
   GLuint RunPyramid(const fx::ScreenQuad& quad, const Picture& reduced, int levelCount);
@@ -73,4 +73,4 @@ class BlurPrepass {
   fx::RenderTarget output_;
 };
 
-}  // namespace effect
+}  // namespace veilmark

@@ -5,7 +5,7 @@
 
 #include "effect/blur_kernels.h"
 
-namespace effect {
+namespace veilmark {
 namespace {
 
 constexpr int kMaxKernelDoublings = 3;
@@ -19,9 +19,12 @@ constexpr float kSmallRadiusPerScale = 24.0f;
 // Radius per reduced pixel above which a single kernel pass reduces further.
 float KernelThreshold(int quality) {
   switch (quality) {
-    case 0: return 6.0f;
-    case 2: return 24.0f;
-    default: return 12.0f;
+    case 0:
+      return 6.0f;
+    case 2:
+      return 24.0f;
+    default:
+      return 12.0f;
   }
 }
 
@@ -63,5 +66,4 @@ int PyramidLevelCount(float radius, int factor) {
 
 int HalfLevelSide(int side) { return side <= 3 ? 1 : side / 2; }
 
-}  // namespace effect
-
+}  // namespace veilmark

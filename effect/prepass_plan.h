@@ -2,7 +2,7 @@
 // how deep the dual-filter pyramid goes, and how a pyramid level halves.
 #pragma once
 
-namespace effect {
+namespace veilmark {
 
 struct Reduction {
   int factor;    // 2, 4, 8 or 16
@@ -18,4 +18,4 @@ int PyramidLevelCount(float radius, int factor);
 // The side of the next pyramid level.
 int HalfLevelSide(int side);
 
-}  // namespace effect
+}  // namespace veilmark

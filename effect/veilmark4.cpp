@@ -1,6 +1,8 @@
 #include "effect/veilmark4.h"
 
 #include "effect/parameter_options.h"
+#include "fx/shader_assembly.h"
+#include "shaders/shaders.h"
 
 using veilmark::kBlurAreaOptions;
 using veilmark::kBlurQualityOptions;
@@ -27,6 +29,25 @@ Veilmark4::Veilmark4() {
 }
 
 Veilmark4::~Veilmark4() = default;
+
+FFUInt32 Veilmark4::InitGL(const FFGLViewportStruct& viewport) {
+  const bool built = fx::CompileWithPrelude(composite_, shaders::kCompositeFragment) &&
+                     prepass_.BuildPrograms() && Quad().Create(false);
+  if (!built) {
+    DeInitGL();
+    return FF_FAIL;
+  }
+  StoreViewport(viewport);
+  return FF_SUCCESS;
+}
+
+FFUInt32 Veilmark4::DeInitGL() {
+  composite_.Release();
+  prepass_.ReleasePrograms();
+  prepass_.ReleaseTargets();
+  Quad().Release();
+  return FF_SUCCESS;
+}
 
 void Veilmark4::DeclareCropParams() {
   SetGroupLabel("Crop");

@@ -1,13 +1,20 @@
 // The crop-and-blur effect: one instance per use of the effect in the host.
 #pragma once
 
+#include "effect/blur_prepass.h"
+#include "effect/frame_uniforms.h"
 #include "effect/param_indices.h"
 #include "fx/base.h"
+#include "fx/shader_program.h"
 
 class Veilmark4 : public fx::Base {
  public:
   Veilmark4();
   ~Veilmark4() override;
+
+  FFUInt32 InitGL(const FFGLViewportStruct& viewport) override;
+  FFUInt32 DeInitGL() override;
+  FFUInt32 ProcessOpenGL(const ProcessOpenGLStruct* frame) override;
 
   const veilmark::ParamIndices& Indices() const { return indices_; }
 
@@ -19,6 +26,15 @@ class Veilmark4 : public fx::Base {
   void DeclareBlurLookParams();
   void DeclareOutsideParams();
 
+  veilmark::FrameSize CurrentFrameSize() const;
+  // Runs the pre-pass when the treatment needs it and answers its texture (0 when none);
+  // releases the pre-pass targets when it does not run.
+  GLuint PrepareBlur(const ProcessOpenGLStruct& frame, const veilmark::InputTexture& input,
+                     veilmark::FrameSize size, const veilmark::BlurControls& blur);
+  void AdvanceBlurPhase(double frameDelta);
+
+  fx::ShaderProgram composite_;
+  veilmark::BlurPrepass prepass_;
   veilmark::ParamIndices indices_;
   double blurPhase_ = 0.0;  // animation phase of the moving treatments, wraps at 10000
 };

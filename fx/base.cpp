@@ -1,5 +1,6 @@
 #include "fx/base.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -9,6 +10,9 @@ namespace fx {
 namespace {
 
 constexpr std::size_t kMaxTextBytes = 256;
+constexpr double kFirstFrameDelta = 1.0 / 60.0;
+constexpr double kMaxFrameDelta = 0.1;
+constexpr double kNanosPerSecond = 1e9;
 // An event value above this counts as high; a rising edge is a step from low to high.
 constexpr float kEventThreshold = 0.0001f;
 const char kEmptyText[] = "";
@@ -48,6 +52,18 @@ Base::Base() : CFFGLPlugin(false) {
 }
 
 Base::~Base() = default;
+
+double Base::AdvanceFrameClock() {
+  const double now = static_cast<double>(SteadyNowNanos() - clock_.startNanos) / kNanosPerSecond;
+  double delta = kFirstFrameDelta;
+  if (clock_.previousTime >= 0.0) {
+    const double elapsed = now - clock_.previousTime;
+    delta = elapsed > 0.0 ? std::min(elapsed, kMaxFrameDelta) : 0.0;
+  }
+  clock_.previousTime = now;
+  clock_.frameDelta = delta;
+  return delta;
+}
 
 FFUInt32 Base::SetFloatParameter(FFUInt32 index, float value) {
   if (index >= ParamCountInStore()) return FF_FAIL;

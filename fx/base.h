@@ -54,9 +54,13 @@ class Base : public CFFGLPlugin {
   void SetGroupLabel(const std::string& label) { groupLabel_ = label; }
 
   float Value(std::int32_t index) const { return values_[static_cast<std::size_t>(index)]; }
+  const std::vector<float>& Values() const { return values_; }
   std::int32_t EventCount(std::int32_t index) const { return eventCounts_[static_cast<std::size_t>(index)]; }
 
   FrameClock& Clock() { return clock_; }
+  // Advances the clock to now and answers the frame delta: 1/60 s on the first frame, else
+  // the time since the previous frame, at most 0.1 s, and 0 when the clock did not move.
+  double AdvanceFrameClock();
   const FrameClock& Clock() const { return clock_; }
   ScreenQuad& Quad() { return screenQuad_; }
   const ScreenQuad& Quad() const { return screenQuad_; }

@@ -7,7 +7,7 @@
 
 #include "effect/blur_kernels.h"
 
-namespace effect {
+namespace veilmark {
 namespace {
 
 // Base radius of a frame, as the frame code computes it.
@@ -75,4 +75,4 @@ TEST(PrepassPlanTest, KernelTableMatchesTheBlurTypes) {
 }
 
 }  // namespace
-}  // namespace effect
+}  // namespace veilmark

@@ -1,0 +1,225 @@
+#include "effect/frame_uniforms.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "effect/blur_kernels.h"
+#include "fx/color.h"
+#include "fx/param_reading.h"
+
+namespace veilmark {
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kDegreesToRadians = kPi / 180.0f;
+constexpr float kRadiusScale = 0.08f;
+constexpr float kActiveAmount = 0.0005f;
+constexpr float kFeatherScale = 0.25f;  // a feather of 1 is a quarter of the shorter side
+constexpr float kFalloffScale = 0.5f;
+constexpr float kGlowBase = 0.3f;
+constexpr float kMinPixelCell = 2.0f;
+constexpr float kMinCell = 8.0f;
+constexpr float kCellRange = 152.0f;
+constexpr float kMinCellPatternCell = 3.0f;
+constexpr float kWideAspect = 1.7778f;
+constexpr float kReferenceWidth = 1920.0f;
+constexpr float kNeutralMix = 0.9995f;
+constexpr float kNeutralTolerance = 0.0001f;
+
+constexpr std::int32_t kCrystallize = 18;
+constexpr std::int32_t kTiles = 19;
+constexpr std::int32_t kTrianglePixelate = 24;
+
+float Clamp01(float x) {
+  if (x < 0.0f) return 0.0f;
+  if (x > 1.0f) return 1.0f;
+  return x;
+}
+
+// A colour group: hue at its index, then saturation, brightness and alpha.
+fx::Rgb GroupColor(const ParamView& params, std::int32_t hueIndex) {
+  return fx::HsvToRgb(
+      {params.Value(hueIndex), Clamp01(params.Value(hueIndex + 1)), Clamp01(params.Value(hueIndex + 2))});
+}
+
+float GroupAlpha(const ParamView& params, std::int32_t hueIndex) {
+  return Clamp01(params.Value(hueIndex + 3));
+}
+
+// A crop edge in pixels, snapped to the nearest whole pixel when asked.
+float EdgePixels(float fraction, float side, bool snap) {
+  const float pixels = Clamp01(fraction) * side;
+  return snap ? std::floor(pixels + 0.5f) : pixels;
+}
+
+// Scale of frames larger than 1080p, measured on the 16:9 width that fits the frame.
+float ResolutionRatio(FrameSize size) {
+  return std::min(kWideAspect * size.height, size.width) / kReferenceWidth;
+}
+
+float CellSize(const ParamView& params, FrameSize size, const BlurControls& blur) {
+  const float scale = params.Value(params.at.blurScale);
+  float cell = scale < 0.0f ? kMinCell : scale > 1.0f ? kMinCell + kCellRange : kMinCell + kCellRange * scale;
+  const float ratio = ResolutionRatio(size);
+  if (ratio > 1.0f) cell *= ratio;
+  if (blur.type == kCrystallize || blur.type == kTiles || blur.type == kTrianglePixelate) {
+    cell = 0.5f * blur.radius + 0.25f * cell;
+    if (cell <= kMinCellPatternCell) cell = kMinCellPatternCell;
+  }
+  return cell;
+}
+
+bool LookIsActive(const CompositeUniforms& u) {
+  return u.mix < kNeutralMix || std::fabs(u.bri - 1.0f) > kNeutralTolerance ||
+         std::fabs(u.sat - 1.0f) > kNeutralTolerance || u.tint[3] > kNeutralTolerance ||
+         u.grain > kNeutralTolerance;
+}
+
+void SetCrop(const ParamView& params, FrameSize size, CompositeUniforms& u) {
+  const ParamIndices& at = params.at;
+  const bool snap = params.On(at.pixelExact);
+  const float left = EdgePixels(params.Value(at.leftCrop), size.width, snap);
+  const float right = EdgePixels(params.Value(at.rightCrop), size.width, snap);
+  const float top = size.height - EdgePixels(params.Value(at.topCrop), size.height, snap);
+  const float bottom = size.height - EdgePixels(params.Value(at.botCrop), size.height, snap);
+  u.edges = {std::min(left, right), std::max(left, right), std::min(top, bottom), std::max(top, bottom)};
+
+  const float featherUnit = kFeatherScale * std::min(size.width, size.height);
+  u.feather = {params.Value(at.leftFeather) * featherUnit, params.Value(at.rightFeather) * featherUnit,
+               params.Value(at.botFeather) * featherUnit, params.Value(at.topFeather) * featherUnit};
+  u.snap = snap ? 1 : 0;
+  u.inv = params.On(at.invertMask) ? 1 : 0;
+}
+
+void SetShape(const ParamView& params, FrameSize size, CompositeUniforms& u) {
+  const ParamIndices& at = params.at;
+  u.shape = params.Option(at.shape);
+  u.fit = params.Option(at.shapeFit) == 0 ? 1 : 0;
+  u.rot = kPi * params.Value(at.rotation) / 180.0f;
+  u.round =
+      std::min(u.edges[3] - u.edges[2], u.edges[1] - u.edges[0]) * (params.Value(at.cornerRound) * 0.5f);
+  u.shapeFeather = params.Value(at.shapeFeather) * kFeatherScale * std::min(size.width, size.height);
+}
+
+void SetOutside(const ParamView& params, CompositeUniforms& u) {
+  const fx::Rgb fill = GroupColor(params, params.at.fillColor);
+  u.outside = params.Option(params.at.outside);
+  u.fill = {fill.red, fill.green, fill.blue};
+  u.fillA = params.Value(params.at.fillOpacity) * GroupAlpha(params, params.at.fillColor);
+}
+
+void SetTreatment(const ParamView& params, FrameSize size, const BlurControls& blur, CompositeUniforms& u) {
+  const ParamIndices& at = params.at;
+  const float falloff = params.Value(at.blurFalloff) * kFalloffScale * std::min(size.width, size.height);
+  u.blurArea = blur.active ? blur.area : 0;
+  u.blurType = blur.type;
+  u.pixel = blur.radius > kMinPixelCell ? blur.radius : kMinPixelCell;
+  u.prog = falloff;
+  u.glow = blur.amount + kGlowBase;
+  u.hasBlur = blur.active ? 1 : 0;
+  u.blurCenter = {blur.centerX * size.width, blur.centerY * size.height};
+  u.blurAngle = blur.angle;
+  u.blurRadius = blur.radius;
+  u.focus = falloff;
+  u.cell = CellSize(params, size, blur);
+}
+
+void SetLook(const ParamView& params, CompositeUniforms& u) {
+  const ParamIndices& at = params.at;
+  const fx::Rgb tint = GroupColor(params, at.blurTint);
+  u.mix = Clamp01(params.Value(at.blurMix));
+  u.bri = 2.0f * Clamp01(params.Value(at.blurBrightness));
+  u.sat = 2.0f * Clamp01(params.Value(at.blurSaturation));
+  u.tint = {tint.red, tint.green, tint.blue, GroupAlpha(params, at.blurTint)};
+  u.grain = Clamp01(params.Value(at.blurGrain));
+  u.adj = LookIsActive(u) ? 1 : 0;
+}
+
+}  // namespace
+
+std::int32_t ParamView::Option(std::int32_t index) const { return fx::OptionIndex(Value(index)); }
+
+bool ParamView::On(std::int32_t index) const { return fx::IsOn(Value(index)); }
+
+BlurControls ReadBlurControls(const ParamView& params, FrameSize size) {
+  BlurControls blur{};
+  blur.area = params.Option(params.at.blurArea);
+  blur.type = params.Option(params.at.blurType);
+  blur.amount = params.Value(params.at.blurAmount);
+  const float power = static_cast<float>(std::pow(static_cast<double>(blur.amount), 1.5));
+  blur.radius = power * kRadiusScale * std::max(size.width, size.height) + 1.0f;
+  blur.active = blur.area > 0 && blur.amount > kActiveAmount;
+  blur.prepassable = blur.type <= kLastBlurType;
+  blur.type = std::clamp(blur.type, 0, kLastBlurType);
+  blur.angle = params.Value(params.at.blurAngle) * kDegreesToRadians;
+  blur.centerX = params.Value(params.at.blurCenterX);
+  blur.centerY = 1.0f - params.Value(params.at.blurCenterY);
+  blur.quality = params.Option(params.at.blurQuality);
+  return blur;
+}
+
+std::optional<PrepassSettings> PlanPrepass(const BlurControls& blur, FrameSize size) {
+  const BlurKernel kernel = kBlurKernels[static_cast<std::size_t>(blur.type)];
+  if (!blur.active || !blur.prepassable || kernel.code == kNoKernel) return std::nullopt;
+  return PrepassSettings{kernel.code,
+                         std::max(blur.radius * kernel.radiusMultiplier, 1.0f),
+                         std::max(ResolutionRatio(size), 1.0f),
+                         blur.angle,
+                         blur.centerX,
+                         blur.centerY,
+                         blur.quality};
+}
+
+CompositeUniforms ComputeCompositeUniforms(const ParamView& params, FrameSize size,
+                                           std::array<float, 2> maxUV, const BlurControls& blur,
+                                           double blurPhase) {
+  CompositeUniforms u{};
+  u.maxUV = maxUV;
+  u.res = {size.width, size.height};
+  SetCrop(params, size, u);
+  SetShape(params, size, u);
+  SetOutside(params, u);
+  SetTreatment(params, size, blur, u);
+  u.blurPhase = static_cast<float>(blurPhase);
+  SetLook(params, u);
+  return u;
+}
+
+void SetCompositeUniforms(fx::ShaderProgram& program, const CompositeUniforms& u) {
+  program.SetUniform1i("uTex", 0);
+  program.SetUniform1i("uBlur", 1);
+  program.SetUniform2f("uMaxUV", u.maxUV[0], u.maxUV[1]);
+  program.SetUniform2f("uRes", u.res[0], u.res[1]);
+  program.SetUniform4f("uEdges", u.edges[0], u.edges[1], u.edges[2], u.edges[3]);
+  program.SetUniform4f("uFeather", u.feather[0], u.feather[1], u.feather[2], u.feather[3]);
+  program.SetUniform1i("uSnap", u.snap);
+  program.SetUniform1i("uInv", u.inv);
+  program.SetUniform1i("uShape", u.shape);
+  program.SetUniform1i("uFit", u.fit);
+  program.SetUniform1f("uRot", u.rot);
+  program.SetUniform1f("uRound", u.round);
+  program.SetUniform1f("uShapeFeather", u.shapeFeather);
+  program.SetUniform1i("uBlurArea", u.blurArea);
+  program.SetUniform1i("uBlurType", u.blurType);
+  program.SetUniform1i("uOutside", u.outside);
+  program.SetUniform3f("uFill", u.fill[0], u.fill[1], u.fill[2]);
+  program.SetUniform1f("uFillA", u.fillA);
+  program.SetUniform1f("uPixel", u.pixel);
+  program.SetUniform1f("uProg", u.prog);
+  program.SetUniform1f("uGlow", u.glow);
+  program.SetUniform1i("uHasBlur", u.hasBlur);
+  program.SetUniform2f("uBC", u.blurCenter[0], u.blurCenter[1]);
+  program.SetUniform1f("uBAng", u.blurAngle);
+  program.SetUniform1f("uBR", u.blurRadius);
+  program.SetUniform1f("uFocus", u.focus);
+  program.SetUniform1f("uCell", u.cell);
+  program.SetUniform1f("uBT", u.blurPhase);
+  program.SetUniform1i("uAdj", u.adj);
+  program.SetUniform1f("uMix", u.mix);
+  program.SetUniform1f("uBri", u.bri);
+  program.SetUniform1f("uSat", u.sat);
+  program.SetUniform4f("uTint", u.tint[0], u.tint[1], u.tint[2], u.tint[3]);
+  program.SetUniform1f("uGrain", u.grain);
+}
+
+}  // namespace veilmark

@@ -1,0 +1,94 @@
+// Turns one frame's parameter values into the blur decision and the composite shader's
+// uniforms. Pure computation; the frame code sets the result on the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "effect/blur_prepass.h"
+#include "effect/param_indices.h"
+#include "fx/shader_program.h"
+
+namespace veilmark {
+
+// The parameter values of one instance, read by the indices its constructor stored.
+struct ParamView {
+  const std::vector<float>& values;
+  const ParamIndices& at;
+
+  float Value(std::int32_t index) const { return values[static_cast<std::size_t>(index)]; }
+  std::int32_t Option(std::int32_t index) const;
+  bool On(std::int32_t index) const;
+};
+
+// The frame size in pixels: the stored viewport with 0 counted as 1.
+struct FrameSize {
+  float width;
+  float height;
+};
+
+struct BlurControls {
+  std::int32_t area;
+  std::int32_t type;  // 0..24
+  float amount;
+  float radius;      // base radius R in pixels
+  bool active;       // the treatment is on this frame
+  bool prepassable;  // false for a type beyond the last, which never runs the pre-pass
+  float angle;       // radians
+  float centerX;     // 0..1 from the left
+  float centerY;     // 0..1 from the bottom
+  std::int32_t quality;
+};
+
+BlurControls ReadBlurControls(const ParamView& params, FrameSize size);
+
+// The pre-pass this frame needs, or none: when the treatment is off or reads no pre-blurred
+// picture.
+std::optional<PrepassSettings> PlanPrepass(const BlurControls& blur, FrameSize size);
+
+struct CompositeUniforms {
+  std::array<float, 2> maxUV;
+  std::array<float, 2> res;
+  std::array<float, 4> edges;    // left, right, bottom, top
+  std::array<float, 4> feather;  // left, right, bottom, top
+  std::int32_t snap;
+  std::int32_t inv;
+  std::int32_t shape;
+  std::int32_t fit;
+  float rot;
+  float round;
+  float shapeFeather;
+  std::int32_t blurArea;
+  std::int32_t blurType;
+  std::int32_t outside;
+  std::array<float, 3> fill;
+  float fillA;
+  float pixel;
+  float prog;
+  float glow;
+  std::int32_t hasBlur;
+  std::array<float, 2> blurCenter;
+  float blurAngle;
+  float blurRadius;
+  float focus;
+  float cell;
+  float blurPhase;
+  std::int32_t adj;
+  float mix;
+  float bri;
+  float sat;
+  std::array<float, 4> tint;
+  float grain;
+};
+
+// blurPhase is the animation phase after this frame's advance.
+CompositeUniforms ComputeCompositeUniforms(const ParamView& params, FrameSize size,
+                                           std::array<float, 2> maxUV, const BlurControls& blur,
+                                           double blurPhase);
+
+// Sets the uniforms in the shader's order, texture units included, on the bound program.
+void SetCompositeUniforms(fx::ShaderProgram& program, const CompositeUniforms& uniforms);
+
+}  // namespace veilmark
