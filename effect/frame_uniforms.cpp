@@ -149,7 +149,6 @@ BlurControls ReadBlurControls(const ParamView& params, FrameSize size) {
   const float power = static_cast<float>(std::pow(static_cast<double>(blur.amount), 1.5));
   blur.radius = power * kRadiusScale * std::max(size.width, size.height) + 1.0f;
   blur.active = blur.area > 0 && blur.amount > kActiveAmount;
-  blur.prepassable = blur.type <= kLastBlurType;
   blur.type = std::clamp(blur.type, 0, kLastBlurType);
   blur.angle = params.Value(params.at.blurAngle) * kDegreesToRadians;
   blur.centerX = params.Value(params.at.blurCenterX);
@@ -160,7 +159,7 @@ BlurControls ReadBlurControls(const ParamView& params, FrameSize size) {
 
 std::optional<PrepassSettings> PlanPrepass(const BlurControls& blur, FrameSize size) {
   const BlurKernel kernel = kBlurKernels[static_cast<std::size_t>(blur.type)];
-  if (!blur.active || !blur.prepassable || kernel.code == kNoKernel) return std::nullopt;
+  if (!blur.active || kernel.code == kNoKernel) return std::nullopt;
   return PrepassSettings{kernel.code,
                          std::max(blur.radius * kernel.radiusMultiplier, 1.0f),
                          std::max(ResolutionRatio(size), 1.0f),

@@ -31,14 +31,13 @@ struct FrameSize {
 
 struct BlurControls {
   std::int32_t area;
-  std::int32_t type;  // 0..24
+  std::int32_t type;  // 0..24; beyond the last draws as the last, which needs no pre-pass
   float amount;
-  float radius;      // base radius R in pixels
-  bool active;       // the treatment is on this frame
-  bool prepassable;  // false for a type beyond the last, which never runs the pre-pass
-  float angle;       // radians
-  float centerX;     // 0..1 from the left
-  float centerY;     // 0..1 from the bottom
+  float radius;   // base radius R in pixels
+  bool active;    // the treatment is on this frame
+  float angle;    // radians
+  float centerX;  // 0..1 from the left
+  float centerY;  // 0..1 from the bottom
   std::int32_t quality;
 };
 
