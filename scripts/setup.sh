@@ -6,7 +6,7 @@ packages=(
   cmake make g++ pkg-config binutils
   libglew-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev libgtest-dev libbenchmark-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev llvm
 )
 
 missing=()

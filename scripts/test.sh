@@ -1,7 +1,42 @@
 #!/usr/bin/env bash
-# Builds and runs every test.
+# Builds and runs every test three ways: a warning-free normal build, an AddressSanitizer +
+# UndefinedBehaviorSanitizer build, and the plugMain fuzzer for a bounded time.
+#   VM_FUZZ_SECONDS (default 90) sets the fuzzing time; 0 skips the fuzzer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+fuzz_seconds=${VM_FUZZ_SECONDS:-90}
+test_timeout=900
+
+stage() { printf '\n=== %s (%ds so far)\n' "$1" "$SECONDS"; }
+
+# ctest's "out of N" line tells how many test binaries ran; the summary adds them up.
+ran=0
+run_ctest() {
+  local log count
+  log=$(mktemp)
+  ctest --test-dir "$1" --output-on-failure --timeout "$test_timeout" -j2 --no-tests=error | tee "$log"
+  count=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log")
+  ran=$((ran + ${count:-0}))
+  rm -f "$log"
+}
+
+stage "setup"
 bash "$root/scripts/setup.sh"
+
+stage "normal build, warnings as errors"
 bash "$root/scripts/build.sh" "$root/build" -DVM_WERROR=ON
-ctest --test-dir "$root/build" --output-on-failure -j2
+run_ctest "$root/build"
+
+stage "AddressSanitizer + UndefinedBehaviorSanitizer build"
+bash "$root/scripts/build.sh" "$root/build-asan" -DVM_SANITIZE=ON -DVM_BENCH=OFF
+source "$root/scripts/sanitizer_env.sh"
+run_ctest "$root/build-asan"
+
+if ((fuzz_seconds > 0)); then
+  stage "plugMain fuzzer, ${fuzz_seconds}s"
+  bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
+  ran=$((ran + 1))
+fi
+
+stage "done"
+echo "ci: ${ran} passed, 0 failed"
