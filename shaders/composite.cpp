@@ -52,6 +52,8 @@ float side(float x, float e, float w, bool lower) {
   return lower ? c : 1.0 - c;
 }
 
+vec4 srcAt(vec2 p);
+
 // Input colour at the centre of the square or hexagonal cell holding px.
 vec4 pixelSample(vec2 px, bool hex) {
   float cell = max(uPixel, 1.0);
@@ -67,11 +69,17 @@ vec4 pixelSample(vec2 px, bool hex) {
   } else {
     cc = (floor(px / cell) + 0.5) * cell;
   }
-  return texture(uTex, clamp(cc / uRes, 0.0, 1.0) * uMaxUV);
+  return srcAt(cc);
 }
 
-// Outside the composition these read its nearest border.
-vec4 srcAt(vec2 p) { return texture(uTex, clamp(p / uRes, 0.0, 1.0) * uMaxUV); }
+// Outside the composition these read its nearest border. The input is also kept half a texel
+// inside the picture, so the padding of a texture larger than its picture never shows, whatever
+// the host's filtering.
+vec4 srcAt(vec2 p) {
+  vec2 halfTexel = 0.5 / vec2(textureSize(uTex, 0));
+  vec2 tc = clamp(p / uRes, 0.0, 1.0) * uMaxUV;
+  return texture(uTex, min(max(tc, halfTexel), uMaxUV - halfTexel));
+}
 
 vec4 blurAt(vec2 p) { return texture(uBlur, clamp(p / uRes, 0.0, 1.0)); }
 
@@ -216,7 +224,7 @@ vec4 look(vec4 colour, vec2 px) {
 
 void main() {
   vec2 px = uv * uRes;
-  vec4 src = texture(uTex, uv * uMaxUV);
+  vec4 src = srcAt(px);
   float L = uEdges.x;
   float R = uEdges.y;
   float B = uEdges.z;

@@ -1,0 +1,34 @@
+#include "tests/support/composite_reference.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vmtest::ref {
+
+float Fract(float x) { return x - std::floor(x); }
+
+float Mod(float x, float y) { return x - y * std::floor(x / y); }
+
+float Step(float edge, float x) { return x < edge ? 0.0f : 1.0f; }
+
+float Smoothstep(float e0, float e1, float x) {
+  const float t = Clamp01((x - e0) / (e1 - e0));
+  return t * t * (3.0f - 2.0f * t);
+}
+
+float Mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
+
+float Clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
+
+float VNoise(Vec2 p) {
+  const Vec2 i{std::floor(p.x), std::floor(p.y)};
+  Vec2 f{Fract(p.x), Fract(p.y)};
+  f = {f.x * f.x * (3.0f - 2.0f * f.x), f.y * f.y * (3.0f - 2.0f * f.y)};
+  const float h00 = Hash21(i);
+  const float h10 = Hash21(i + Vec2{1.0f, 0.0f});
+  const float h01 = Hash21(i + Vec2{0.0f, 1.0f});
+  const float h11 = Hash21(i + Vec2{1.0f, 1.0f});
+  return Mix(Mix(h00, h10, f.x), Mix(h01, h11, f.x), f.y);
+}
+
+}  // namespace vmtest::ref
