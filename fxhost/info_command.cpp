@@ -9,8 +9,7 @@ namespace fxhost {
 namespace {
 
 constexpr int kLineWidth = 100;
-constexpr int kKindWidth = 11;
-constexpr int kDefaultWidth = 20;
+constexpr int kKindWidth = 12;
 constexpr const char* kNoGroup = "(no group)";
 
 std::string FormatNumber(float value) {
@@ -37,9 +36,10 @@ std::string DefaultText(const ParamDescription& param) {
   return FormatNumber(param.defaultValue);
 }
 
-// Booleans are on or off, text has no range; everything else reports its range.
+// Booleans are on or off, options list their choices and text has no range; the registered
+// range of those says nothing to a user.
 bool HasRange(const ParamDescription& param) {
-  return param.type != FF_TYPE_BOOLEAN && !IsTextType(param.type);
+  return param.type != FF_TYPE_BOOLEAN && param.type != FF_TYPE_OPTION && !IsTextType(param.type);
 }
 
 void WriteIdentity(const PluginDescription& description, std::ostream& out) {
@@ -77,18 +77,33 @@ void WriteOptions(const ParamDescription& param, size_t indent, std::ostream& ou
   out << line << "\n";
 }
 
-void WriteParam(const ParamDescription& param, size_t nameWidth, std::ostream& out) {
-  out << "  " << std::setw(3) << param.index << "  " << std::left << std::setw(static_cast<int>(nameWidth))
+struct Columns {
+  size_t name = 0;
+  size_t defaultText = 0;  // of the parameters that show a range after it
+};
+
+Columns MeasureColumns(const std::vector<ParamDescription>& params) {
+  Columns columns;
+  for (const ParamDescription& param : params) {
+    columns.name = std::max(columns.name, param.name.size());
+    if (HasRange(param))
+      columns.defaultText = std::max(columns.defaultText, ("default " + DefaultText(param)).size());
+  }
+  return columns;
+}
+
+void WriteParam(const ParamDescription& param, const Columns& columns, std::ostream& out) {
+  out << "  " << std::setw(3) << param.index << "  " << std::left << std::setw(static_cast<int>(columns.name))
       << param.name << "  " << std::setw(kKindWidth) << ParamKindName(param.type);
   const std::string defaultText = "default " + DefaultText(param);
   if (HasRange(param)) {
-    out << std::setw(kDefaultWidth) << defaultText << std::right << "  range " << FormatNumber(param.minimum)
-        << " to " << FormatNumber(param.maximum);
+    out << std::setw(static_cast<int>(columns.defaultText)) << defaultText << std::right << "  range "
+        << FormatNumber(param.minimum) << " to " << FormatNumber(param.maximum);
   } else {
     out << defaultText << std::right;
   }
   out << "\n";
-  if (!param.options.empty()) WriteOptions(param, 2 + 3 + 2 + nameWidth + 2, out);
+  if (!param.options.empty()) WriteOptions(param, 2 + 3 + 2 + columns.name + 2, out);
 }
 
 // Groups in the order of their first parameter; parameters keep their order within a group.
@@ -102,12 +117,11 @@ std::vector<std::string> GroupsInOrder(const std::vector<ParamDescription>& para
 
 void WriteParams(const std::vector<ParamDescription>& params, std::ostream& out) {
   out << "\nParameters (" << params.size() << ")\n";
-  size_t nameWidth = 0;
-  for (const ParamDescription& param : params) nameWidth = std::max(nameWidth, param.name.size());
+  const Columns columns = MeasureColumns(params);
   for (const std::string& group : GroupsInOrder(params)) {
     out << "\n" << (group.empty() ? kNoGroup : group) << "\n";
     for (const ParamDescription& param : params) {
-      if (param.group == group) WriteParam(param, nameWidth, out);
+      if (param.group == group) WriteParam(param, columns, out);
     }
   }
 }
