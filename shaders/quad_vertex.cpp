@@ -11,7 +11,6 @@ out vec2 uv;
 void main() {
   gl_Position = vPosition;
   uv = vUV;
-}
-)glsl";
+})glsl";
 
 }  // namespace shaders

@@ -1,0 +1,146 @@
+#include "shaders/shaders.h"
+
+namespace shaders {
+
+// One pass of a shaped blur over the reduced picture. Kernel geometry is in composition pixels
+// (uRes), so its reach does not depend on how far the picture was reduced.
+const char* const kBlurKernelFragment = R"glsl(
+in vec2 uv;
+out vec4 fragColor;
+
+uniform sampler2D uTex;
+uniform vec2 uRes;
+uniform int uType;
+uniform float uR;
+uniform float uAng;
+uniform vec2 uCenter;
+uniform float uSeed;
+
+const float kGoldenAngle = 2.39996323;
+const int kBokehTaps = 48;
+const int kLineTaps = 24;
+const int kFrostTaps = 16;
+
+// Highlights weigh up to 7 times a black tap, so they spread into bright shapes.
+float bokehWeight(vec4 col) {
+  return 1.0 + 6.0 * pow(max(max(col.r, col.g), col.b), 4.0);
+}
+
+void boxKernel(vec2 asp, inout vec4 s, inout float wsum) {
+  for (int y = -3; y <= 3; ++y) {
+    for (int x = -3; x <= 3; ++x) {
+      vec2 o = vec2(float(x), float(y)) / 3.0 * uR * asp;
+      s += texture(uTex, uv + o);
+      wsum += 1.0;
+    }
+  }
+}
+
+// A golden-angle spiral that fills a disc of radius uR evenly.
+void lensBokehKernel(vec2 asp, inout vec4 s, inout float wsum) {
+  for (int i = 0; i < kBokehTaps; ++i) {
+    float fi = float(i) + 0.5;
+    float r = sqrt(fi / float(kBokehTaps)) * uR;
+    float a = fi * kGoldenAngle;
+    vec4 col = texture(uTex, uv + vec2(cos(a), sin(a)) * r * asp);
+    float w = bokehWeight(col);
+    s += col * w;
+    wsum += w;
+  }
+}
+
+// Taps on the ray from the centre through the pixel, p being the pixel's offset from it.
+vec2 zoomTap(vec2 p, float t) {
+  return p * (1.0 - t * uR / max(length(uRes), 1.0) * 2.0);
+}
+
+// Taps on the circle around the centre through the pixel, never more than 1.2 rad either way.
+vec2 spinTap(vec2 p, float t) {
+  float a = t * uR / max(length(p), 1.0);
+  return rot2(p, clamp(a, -1.2, 1.2));
+}
+
+void zoomSpinKernel(inout vec4 s, inout float wsum) {
+  vec2 p = uv * uRes - uCenter * uRes;
+  for (int i = 0; i < kLineTaps; ++i) {
+    float t = float(i) / 23.0 - 0.5;
+    vec2 q = uType == 3 ? zoomTap(p, t) : spinTap(p, t);
+    s += texture(uTex, (q + uCenter * uRes) / uRes);
+    wsum += 1.0;
+  }
+}
+
+vec2 directionStep(vec2 asp) {
+  return vec2(cos(uAng), sin(uAng)) * uR * asp;
+}
+
+// A line of length uR centred on the pixel.
+void motionKernel(vec2 asp, inout vec4 s, inout float wsum) {
+  vec2 d = directionStep(asp);
+  for (int i = 0; i < kLineTaps; ++i) {
+    float t = float(i) / 23.0 - 0.5;
+    s += texture(uTex, uv + d * t);
+    wsum += 1.0;
+  }
+}
+
+// A trail behind the pixel only, fading from 1 to 0.15, so things look dragged along uAng.
+void smearKernel(vec2 asp, inout vec4 s, inout float wsum) {
+  vec2 d = directionStep(asp);
+  for (int i = 0; i < kLineTaps; ++i) {
+    float t = float(i) / 23.0;
+    float w = 1.0 - t * 0.85;
+    s += texture(uTex, uv - d * t) * w;
+    wsum += w;
+  }
+}
+
+// The lens spiral pushed out onto a hexagon with its corners on the x axis at distance uR.
+void hexBokehKernel(vec2 asp, inout vec4 s, inout float wsum) {
+  for (int i = 0; i < kBokehTaps; ++i) {
+    float fi = float(i) + 0.5;
+    float a = fi * kGoldenAngle;
+    float r = sqrt(fi / float(kBokehTaps));
+    float sec = mod(a, 1.04719755) - 0.52359878;
+    r = r * 0.8660254 / cos(sec);
+    vec4 col = texture(uTex, uv + vec2(cos(a), sin(a)) * r * uR * asp);
+    float w = bokehWeight(col);
+    s += col * w;
+    wsum += w;
+  }
+}
+
+// Hash-scattered taps in a square of half side 0.8 * uR, fixed to the pixel's position.
+void frostedGlassKernel(vec2 asp, inout vec4 s, inout float wsum) {
+  for (int i = 0; i < kFrostTaps; ++i) {
+    vec2 j = vec2(hash21(uv * uRes + float(i) * 17.3 + uSeed),
+                  hash21(uv * uRes * 1.31 + float(i) * 7.1 + uSeed)) - 0.5;
+    s += texture(uTex, uv + j * uR * 1.6 * asp);
+    wsum += 1.0;
+  }
+}
+
+void main() {
+  vec2 asp = vec2(1.0 / uRes.x, 1.0 / uRes.y);
+  vec4 s = vec4(0.0);
+  float wsum = 0.0;
+  if (uType == 1) {
+    boxKernel(asp, s, wsum);
+  } else if (uType == 2) {
+    lensBokehKernel(asp, s, wsum);
+  } else if (uType == 3 || uType == 5) {
+    zoomSpinKernel(s, wsum);
+  } else if (uType == 4) {
+    motionKernel(asp, s, wsum);
+  } else if (uType == 7) {
+    smearKernel(asp, s, wsum);
+  } else if (uType == 8) {
+    hexBokehKernel(asp, s, wsum);
+  } else {
+    frostedGlassKernel(asp, s, wsum);
+  }
+  fragColor = s / max(wsum, 1e-4);
+}
+)glsl";
+
+}  // namespace shaders

@@ -1,0 +1,28 @@
+#include "shaders/shaders.h"
+
+namespace shaders {
+
+// Reduces a picture by 2 (uSpan 0.5) or 4 (uSpan 1.0) in one pass: four linearly filtered
+// reads that together give the box average of the source block under the output pixel.
+const char* const kDownsampleFragment = R"glsl(
+in vec2 uv;
+out vec4 fragColor;
+
+uniform sampler2D uTex;
+uniform vec2 uMaxUV;
+uniform vec2 uTexel;
+uniform float uSpan;
+
+vec4 blockAverage(vec2 ctr, vec2 o) {
+  return 0.25 * (texture(uTex, ctr + vec2(-o.x, -o.y)) + texture(uTex, ctr + vec2(o.x, -o.y)) +
+                 texture(uTex, ctr + vec2(-o.x, o.y)) + texture(uTex, ctr + vec2(o.x, o.y)));
+}
+
+void main() {
+  // uMaxUV keeps the reads inside the used area of a host texture larger than its picture.
+  vec2 ctr = uv * uMaxUV;
+  fragColor = blockAverage(ctr, uTexel * uSpan);
+}
+)glsl";
+
+}  // namespace shaders
