@@ -1,0 +1,72 @@
+#include "tests/support/process_run.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace vmtest {
+namespace {
+
+// A temporary file that the child writes one stream into; files rather than pipes, so that
+// neither stream can block the other.
+class CaptureFile {
+ public:
+  CaptureFile() : path_(MakePath()) {}
+  ~CaptureFile() { unlink(path_.c_str()); }
+  CaptureFile(const CaptureFile&) = delete;
+  CaptureFile& operator=(const CaptureFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string Read() const {
+    std::ifstream file(path_, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+ private:
+  static std::string MakePath() {
+    char pattern[] = "/tmp/vm_process_XXXXXX";
+    const int descriptor = mkstemp(pattern);
+    if (descriptor >= 0) close(descriptor);
+    return pattern;
+  }
+
+  std::string path_;
+};
+
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& argv) {
+  ProcessResult result;
+  CaptureFile out;
+  CaptureFile err;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.Path().c_str(), O_WRONLY | O_TRUNC, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.Path().c_str(), O_WRONLY | O_TRUNC, 0);
+
+  std::vector<char*> arguments;
+  for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return result;
+
+  int status = 0;
+  if (waitpid(child, &status, 0) == child && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  result.out = out.Read();
+  result.err = err.Read();
+  return result;
+}
+
+}  // namespace vmtest

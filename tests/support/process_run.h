@@ -1,0 +1,18 @@
+// Runs a program to completion and collects what it printed, for tests of command-line tools.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vmtest {
+
+struct ProcessResult {
+  int exitCode = -1;  // -1 when the program could not be started or did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// argv[0] is the program's path; no shell is involved, so paths may hold spaces.
+ProcessResult RunProcess(const std::vector<std::string>& argv);
+
+}  // namespace vmtest
