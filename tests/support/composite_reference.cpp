@@ -20,15 +20,4 @@ float Mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
 
 float Clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
 
-float VNoise(Vec2 p) {
-  const Vec2 i{std::floor(p.x), std::floor(p.y)};
-  Vec2 f{Fract(p.x), Fract(p.y)};
-  f = {f.x * f.x * (3.0f - 2.0f * f.x), f.y * f.y * (3.0f - 2.0f * f.y)};
-  const float h00 = Hash21(i);
-  const float h10 = Hash21(i + Vec2{1.0f, 0.0f});
-  const float h01 = Hash21(i + Vec2{0.0f, 1.0f});
-  const float h11 = Hash21(i + Vec2{1.0f, 1.0f});
-  return Mix(Mix(h00, h10, f.x), Mix(h01, h11, f.x), f.y);
-}
-
 }  // namespace vmtest::ref

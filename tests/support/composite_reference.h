@@ -1,5 +1,6 @@
 // Float replicas of the GLSL built-ins that the composite tests compute expected values with,
-// next to the prelude's own replicas.
+// next to the prelude's own replicas. Hashes and noise come from the GPU itself: a C++ hash may
+// land on the other side of a fract wrap.
 #pragma once
 
 #include "tests/support/prelude_reference.h"
@@ -7,7 +8,6 @@
 namespace vmtest::ref {
 
 using preluderef::Dot;
-using preluderef::Hash21;
 using preluderef::Length;
 using preluderef::Rot2;
 using preluderef::SdBox;
@@ -20,7 +20,5 @@ float Step(float edge, float x);
 float Smoothstep(float e0, float e1, float x);
 float Mix(float a, float b, float t);
 float Clamp01(float x);
-
-float VNoise(Vec2 p);
 
 }  // namespace vmtest::ref
