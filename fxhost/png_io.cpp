@@ -1,0 +1,104 @@
+#include "fxhost/png_io.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace fxhost {
+namespace {
+
+constexpr size_t kChannels = 4;
+// Permissions of a new file before the umask, as any program that creates a file asks.
+constexpr mode_t kNewFileMode = 0666;
+
+std::string PngFailure(const std::string& what, const std::string& path, const png_image& image) {
+  return what + " '" + path + "': " + image.message;
+}
+
+// The encoded file in memory, so that a failure leaves no partial file behind.
+bool EncodePng(const Picture& picture, std::vector<std::uint8_t>* bytes, std::string* message) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(picture.width);
+  image.height = static_cast<png_uint_32>(picture.height);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (png_image_write_get_memory_size(image, size, 0, picture.rgba.data(), 0, nullptr) == 0) {
+    *message = image.message;
+    return false;
+  }
+  bytes->resize(size);
+  if (png_image_write_to_memory(&image, bytes->data(), &size, 0, picture.rgba.data(), 0, nullptr) == 0) {
+    *message = image.message;
+    return false;
+  }
+  bytes->resize(size);
+  return true;
+}
+
+bool WriteAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = write(descriptor, bytes.data() + written, bytes.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    written += static_cast<size_t>(count);
+  }
+  return true;
+}
+
+// Writes into a new temporary file in the target's directory and renames it over the target.
+bool ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* message) {
+  const std::string temporary = path + ".partial-" + std::to_string(getpid());
+  const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  if (descriptor < 0) {
+    *message = std::strerror(errno);
+    return false;
+  }
+  const bool written = WriteAll(descriptor, bytes);
+  const int writeError = errno;
+  const bool closed = close(descriptor) == 0;
+  if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  *message = std::strerror(written && closed ? errno : writeError);
+  unlink(temporary.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool ReadPng(const std::string& path, Picture* picture, std::string* error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    *error = PngFailure("cannot read the PNG", path, image);
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  Picture read{static_cast<int>(image.width), static_cast<int>(image.height),
+               std::vector<std::uint8_t>(size_t{image.width} * size_t{image.height} * kChannels)};
+  if (png_image_finish_read(&image, nullptr, read.rgba.data(), 0, nullptr) == 0) {
+    *error = PngFailure("cannot read the PNG", path, image);
+    png_image_free(&image);
+    return false;
+  }
+  *picture = std::move(read);
+  return true;
+}
+
+bool WritePng(const std::string& path, const Picture& picture, std::string* error) {
+  std::vector<std::uint8_t> bytes;
+  std::string message;
+  if (!EncodePng(picture, &bytes, &message) || !ReplaceFile(path, bytes, &message)) {
+    *error = "cannot write the PNG '" + path + "': " + message;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace fxhost
