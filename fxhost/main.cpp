@@ -5,10 +5,13 @@
 
 #include "fxhost/command.h"
 #include "fxhost/info_command.h"
+#include "fxhost/render_command.h"
+#include "fxhost/testpicture_command.h"
 
 namespace {
 
-const fxhost::Command kCommands[] = {fxhost::kInfoCommand};
+const fxhost::Command kCommands[] = {fxhost::kInfoCommand, fxhost::kRenderCommand,
+                                     fxhost::kTestPictureCommand};
 
 void WriteUsage(std::ostream& out) {
   out << "usage: fxhost COMMAND ARGUMENTS...\n\ncommands:\n";
