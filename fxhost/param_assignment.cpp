@@ -113,7 +113,12 @@ bool ParseValue(const std::vector<ParamDescription>& params, size_t position, co
     parsed = ParseBoolean(param, value, &number, error);
   } else {
     parsed = ParseNumber(value, &number);
-    if (!parsed) *error = Quoted(value) + " is not a number (for " + Quoted(param.name) + ")";
+    if (!parsed && param.type == FF_TYPE_HUE) {
+      *error = Quoted(value) + " is neither a colour (#rrggbb or #rrggbbaa) nor a hue number for " +
+               Quoted(param.name);
+    } else if (!parsed) {
+      *error = Quoted(value) + " is not a number (for " + Quoted(param.name) + ")";
+    }
   }
   if (parsed) settings->push_back({param.index, number});
   return parsed;

@@ -31,9 +31,15 @@ bool ParseRenderArguments(const std::vector<std::string>& words, RenderArguments
                           std::string* error) {
   CommandOptions options;
   if (!ParseCommandOptions(words, kOptions, &options, error)) return false;
-  if (options.positional.size() != 1 || !options.Has("--in") || !options.Has("--out")) {
-    *error = "give one PLUGIN, --in and --out";
+  if (options.positional.size() != 1) {
+    *error = "give one PLUGIN, not " + std::to_string(options.positional.size());
     return false;
+  }
+  for (const char* required : {"--in", "--out"}) {
+    if (!options.Has(required)) {
+      *error = std::string("option '") + required + "' is missing";
+      return false;
+    }
   }
   arguments->plugin = options.positional[0];
   arguments->in = options.Value("--in");
