@@ -101,7 +101,7 @@ Color HighlightsAt(double px, double py, const Frame& frame) {
     for (int column = 0; column < kColumns; ++column) {
       const double cx = left + panel * (column + 0.5 + 0.2 * (row % 2)) / kColumns;
       const double cy = top + side * (row + 0.5) / kRows;
-      const double radius = unit * (0.006 + 0.006 * ((row * kColumns + column) % 4));
+      const double radius = unit * (0.01 + 0.008 * ((2 * row + column) % 4));
       if (InCircle(px, py, cx, cy, radius)) return kHighlights[(row + column) % std::size(kHighlights)];
     }
   }
