@@ -12,9 +12,6 @@ constexpr std::size_t kDisplayTextSize = 16;
 // Shared by all instances: each display call overwrites the text the previous one answered.
 char g_displayText[kDisplayTextSize];
 
-// Base text getter answers the failure bits where a pointer would be.
-const char* const kFailurePointer = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(FF_FAIL));
-
 }  // namespace
 
 CFFGLPlugin::CFFGLPlugin(bool supportsCap16) : CFFGLPluginManager(supportsCap16) {}
@@ -52,7 +49,10 @@ FFUInt32 CFFGLPlugin::SetTextParameter(FFUInt32, const char*) { return FF_FAIL; 
 
 float CFFGLPlugin::GetFloatParameter(FFUInt32) { return 0.0f; }
 
-const char* CFFGLPlugin::GetTextParameter(FFUInt32) { return kFailurePointer; }
+// Without a value store there is no text: the failure bits stand where a pointer would be.
+const char* CFFGLPlugin::GetTextParameter(FFUInt32) {
+  return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(FF_FAIL));
+}
 
 FFUInt32 CFFGLPlugin::ProcessOpenGL(const ProcessOpenGLStruct*) { return FF_FAIL; }
 
