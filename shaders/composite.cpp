@@ -52,6 +52,7 @@ float side(float x, float e, float w, bool lower) {
   return lower ? c : 1.0 - c;
 }
 
+// Cell centres are read through srcAt, which comes after pixelSample.
 vec4 srcAt(vec2 p);
 
 // Input colour at the centre of the square or hexagonal cell holding px.

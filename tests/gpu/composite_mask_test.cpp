@@ -534,16 +534,20 @@ TEST_F(CompositeMaskTest, ProgressiveFadesInOutsideTheCrop) {
 }
 
 TEST_F(CompositeMaskTest, GlowScreensTheScaledTreatmentOverTheInput) {
-  for (int area = 0; area <= 3; ++area) {
-    SCOPED_TRACE("area " + std::to_string(area));
-    CompositeUniforms u = Frame();
-    u.edges = {8, 24, 4, 12};
-    u.outside = 1;
-    u.hasBlur = 1;
-    u.blurType = kGlow;
-    u.blurArea = area;
-    u.glow = 1.5f;  // scales the treated red and blue past 1, where they are clamped
-    ExpectMatchesReference(DrawSolid(u, kSrc, kBlurred), u, kSrc, kBlurred, 1e-6f);
+  // 1.5 scales the treated red and blue past 1, where they are clamped, and the treated alpha above
+  // the input's; 0.4 leaves the input's alpha the larger.
+  for (const float glow : {1.5f, 0.4f}) {
+    for (int area = 0; area <= 3; ++area) {
+      SCOPED_TRACE("glow " + std::to_string(glow) + ", area " + std::to_string(area));
+      CompositeUniforms u = Frame();
+      u.edges = {8, 24, 4, 12};
+      u.outside = 1;
+      u.hasBlur = 1;
+      u.blurType = kGlow;
+      u.blurArea = area;
+      u.glow = glow;
+      ExpectMatchesReference(DrawSolid(u, kSrc, kBlurred), u, kSrc, kBlurred, 1e-6f);
+    }
   }
 }
 

@@ -261,6 +261,79 @@ TEST_F(CompositeTreatmentTest, CrystallizeReadsTheNearestSeed) {
   }
 }
 
+TEST_F(CompositeTreatmentTest, CrystallizeTieGoesToTheFirstSeedInScanOrder) {
+  constexpr float kCell = 8.0f;
+  constexpr int kCells = 6;
+  // The seeds as the GPU computes them, so that a tie found here is a tie there too.
+  std::vector<EvalInput> inputs;
+  for (int y = 0; y < kCells; ++y) {
+    for (int x = 0; x < kCells; ++x)
+      inputs.push_back({{static_cast<float>(x), static_cast<float>(y), kCell, 0.0f}});
+  }
+  const std::vector<Rgba> seeds = EvaluateOnGpu(
+      "vec4 evaluate(vec4 a, vec4 b, vec4 c) {"
+      "  vec2 cid = a.xy;"
+      "  return vec4((cid + 0.15 + 0.7 * vec2(hash21(cid), hash21(cid + 17.7))) * a.z, 0.0, 0.0);"
+      "}",
+      inputs);
+  ASSERT_EQ(seeds.size(), inputs.size());
+  const auto seed = [&](int x, int y) {
+    const Rgba& s = seeds[static_cast<size_t>(y * kCells + x)];
+    return Vec2{s.r, s.g};
+  };
+
+  // A point exactly half way between the seeds of two neighbouring cells, with no other seed as
+  // near, mirrors the two seeds exactly: both squared distances are then the same float.
+  struct Tie {
+    Vec2 px;
+    Vec2 first;  // in scan order: rows from the bottom, within a row from the left
+    Vec2 second;
+  };
+  std::optional<Tie> tie;
+  for (int y = 1; y < kCells - 1 && !tie; ++y) {
+    for (int x = 1; x < kCells - 1 && !tie; ++x) {
+      for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{1, 0}, {0, 1}, {1, 1}, {-1, 1}}) {
+        const Vec2 a = seed(x, y);
+        const Vec2 b = seed(x + dx, y + dy);
+        const Vec2 mid = (a + b) * 0.5f;
+        const Vec2 va = a - mid;
+        const Vec2 vb = b - mid;
+        const int gx = static_cast<int>(std::floor(mid.x / kCell));
+        const int gy = static_cast<int>(std::floor(mid.y / kCell));
+        const bool mirrored = va.x == -vb.x && va.y == -vb.y;
+        const bool scanned = gx >= 1 && gy >= 1 && gx < kCells - 1 && gy < kCells - 1 &&
+                             std::abs(x - gx) <= 1 && std::abs(x + dx - gx) <= 1 && std::abs(y - gy) <= 1 &&
+                             std::abs(y + dy - gy) <= 1;
+        if (!mirrored || !scanned) continue;
+        bool nearest = true;
+        for (int sy = gy - 1; sy <= gy + 1; ++sy) {
+          for (int sx = gx - 1; sx <= gx + 1; ++sx) {
+            const bool pair = (sx == x && sy == y) || (sx == x + dx && sy == y + dy);
+            const Vec2 v = seed(sx, sy) - mid;
+            if (!pair && ref::Dot(v, v) < ref::Dot(va, va) + 0.5f) nearest = false;
+          }
+        }
+        if (nearest) {
+          tie = Tie{mid, a, b};  // (x, y) comes before its neighbour above or to the right
+          break;
+        }
+      }
+    }
+  }
+  ASSERT_TRUE(tie.has_value()) << "no exact tie among these seeds";
+
+  // A one-pixel frame: its centre is half of uRes.
+  CompositeUniforms u = Treated(kCrystallize);
+  u.cell = kCell;
+  u.res = {2.0f * tie->px.x, 2.0f * tie->px.y};
+  u.edges = {0, u.res[0], 0, u.res[1]};
+  const OwnedTexture input = RampTexture();
+  const Rgba got = rig().Draw(1, 1, u, input.id(), input.id()).At(0, 0);
+  const auto readAt = [&](Vec2 p) { return RampAt({p.x / u.res[0] * kNf, p.y / u.res[1] * kNf}); };
+  EXPECT_TRUE(Near(got, readAt(tie->first), kRampTolerance)) << got.r << ", " << got.g;
+  EXPECT_FALSE(Near(got, readAt(tie->second), kRampTolerance));
+}
+
 struct TileShape {
   Rgba colourFactor;  // the factor on the tile colour's rgb
   Vec2 centre;
