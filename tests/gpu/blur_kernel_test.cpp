@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -51,7 +52,7 @@ class BlurKernelTest : public GlTest {
  protected:
   // Runs the pass over the picture into a target of the picture's size, the way the pre-pass
   // runs it over the reduced picture.
-  Image Run(const Image& picture, const BlurKernelSettings& s, GLint filter = GL_LINEAR, float seed = 0.0f) {
+  Image Run(const Image& picture, const BlurKernelSettings& s, GLint filter = GL_LINEAR) {
     TestProgram program(shaders::kBlurKernelFragment);
     EXPECT_TRUE(program.ok());
     const GLuint texture = MakeTexture(picture.width, picture.height, picture.rgba, GL_RGBA32F, filter);
@@ -64,7 +65,7 @@ class BlurKernelTest : public GlTest {
                                     p.SetUniform1f("uR", s.radius);
                                     p.SetUniform1f("uAng", s.angle);
                                     p.SetUniform2f("uCenter", s.centerX, s.centerY);
-                                    p.SetUniform1f("uSeed", seed);
+                                    p.SetUniform1f("uSeed", s.seed);
                                   },
                                   {texture});
     glDeleteTextures(1, &texture);
@@ -110,6 +111,29 @@ TEST_F(BlurKernelTest, KernelsMatchTheirTapByTapReference) {
       return ReferenceBlurKernel(picture, c.settings, TexelCentre(x, 12), TexelCentre(y, 10));
     });
     ExpectImagesNear(Run(picture, c.settings), expected, 2e-3f);
+  }
+}
+
+// The hash works near the limit of float precision, and the GPU rounds a little differently
+// from the CPU: a hash close to a whole number can wrap and move its tap across the square.
+// Such taps are rare, so nearly every pixel matches the reference.
+TEST_F(BlurKernelTest, FrostedGlassMatchesItsReferenceAtNearlyEveryPixel) {
+  const Image picture = NoisePicture(12, 10);
+  for (float seed : {0.0f, 2.5f}) {
+    SCOPED_TRACE(seed);
+    const BlurKernelSettings settings{kFrostedGlass, 9.0f, 0.0f, 0.5f, 0.5f, 48.0f, 40.0f, seed};
+    const Image out = Run(picture, settings);
+    int matching = 0;
+    for (int y = 0; y < 10; ++y) {
+      for (int x = 0; x < 12; ++x) {
+        const Rgba expected = ReferenceBlurKernel(picture, settings, TexelCentre(x, 12), TexelCentre(y, 10));
+        const Rgba actual = out.At(x, y);
+        const float error = std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),
+                                      std::abs(actual.b - expected.b), std::abs(actual.a - expected.a)});
+        matching += error < 1e-2f ? 1 : 0;
+      }
+    }
+    EXPECT_GE(matching, 108) << "of 120 pixels";
   }
 }
 
@@ -256,16 +280,17 @@ TEST_F(BlurKernelTest, FrostedGlassScattersWithinTheSquareOfHalfSideEightTenthsR
   });
   for (float seed : {0.0f, 3.7f, 91.0f}) {
     SCOPED_TRACE(seed);
-    const BlurKernelSettings settings{kFrostedGlass, kRadius, 0.0f, 0.5f, 0.5f, kSize, kSize};
-    EXPECT_EQ(Run(picture, settings, GL_LINEAR, seed).At(kPixel, kPixel).r, 0.0f);
+    const BlurKernelSettings settings{kFrostedGlass, kRadius, 0.0f, 0.5f, 0.5f, kSize, kSize, seed};
+    EXPECT_EQ(Run(picture, settings).At(kPixel, kPixel).r, 0.0f);
   }
 }
 
 TEST_F(BlurKernelTest, FrostedGlassPatternMovesWithTheSeed) {
   const Image picture = NoisePicture(16, 16);
-  const BlurKernelSettings settings{kFrostedGlass, 6.0f, 0.0f, 0.5f, 0.5f, 64.0f, 64.0f};
-  const Image a = Run(picture, settings, GL_LINEAR, 0.0f);
-  const Image b = Run(picture, settings, GL_LINEAR, 5.0f);
+  BlurKernelSettings settings{kFrostedGlass, 6.0f, 0.0f, 0.5f, 0.5f, 64.0f, 64.0f};
+  const Image a = Run(picture, settings);
+  settings.seed = 5.0f;
+  const Image b = Run(picture, settings);
   float difference = 0.0f;
   for (size_t i = 0; i < a.rgba.size(); ++i) difference += std::abs(a.rgba[i] - b.rgba[i]);
   EXPECT_GT(difference, 1.0f);

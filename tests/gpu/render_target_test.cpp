@@ -103,11 +103,13 @@ TEST_F(RenderTargetTest, CreatedTextureFiltersLinearlyAndClampsToEdge) {
   EXPECT_EQ(TextureParameter(target_.Texture(), GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
 }
 
-TEST_F(RenderTargetTest, CreationLeavesFramebufferZeroViewportAndTextureUnbound) {
+TEST_F(RenderTargetTest, CreationLeavesFramebufferZeroViewportClearColourAndTextureUnbound) {
   fx::RenderTarget other;
   ASSERT_TRUE(other.EnsureSize(2, 2, GL_RGBA8));
   glBindFramebuffer(GL_FRAMEBUFFER, other.Framebuffer());
   glViewport(3, 3, 9, 9);
+  glClearColor(0.3f, 0.6f, 0.9f, 1.0f);
+  glBindTexture(GL_TEXTURE_2D, other.Texture());
 
   ASSERT_TRUE(target_.EnsureSize(7, 5, GL_RGBA8));
   EXPECT_EQ(Integer(GL_FRAMEBUFFER_BINDING), 0);
@@ -115,6 +117,9 @@ TEST_F(RenderTargetTest, CreationLeavesFramebufferZeroViewportAndTextureUnbound)
   glGetIntegerv(GL_VIEWPORT, viewport.data());
   EXPECT_EQ(viewport, (std::array<GLint, 4>{0, 0, 7, 5}));
   EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), 0);
+  std::array<float, 4> clearColour{1, 1, 1, 1};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour.data());
+  EXPECT_EQ(clearColour, (std::array<float, 4>{0, 0, 0, 0}));
   other.Release();
 }
 

@@ -243,6 +243,17 @@ TEST_F(ShaderProgramTest, LocationsAreAskedAgainAfterARebuild) {
   program.Release();
 }
 
+TEST_F(ShaderProgramTest, ReleasedProgramKeepsNoLocations) {
+  fx::ShaderProgram program;
+  ASSERT_TRUE(program.Compile(kVertex, kFragment));
+  ASSERT_GE(program.GetUniformLocation("uA"), 0);
+  program.Release();
+  GlCallCounter counter;
+  EXPECT_EQ(program.GetUniformLocation("uA"), -1);
+  EXPECT_EQ(counter.Count("glGetUniformLocation"), 1);
+  ClearGlErrors();  // asking program 0 is an error GL reports and ignores
+}
+
 struct SetterCase {
   const char* uniform;
   void (*set)(fx::ShaderProgram&);

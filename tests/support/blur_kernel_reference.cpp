@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tests/support/linear_sampler.h"
+#include "tests/support/prelude_reference.h"
 
 namespace vmtest {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 constexpr float kGoldenAngle = 2.39996323f;
 constexpr int kBokehTaps = 48;
 constexpr int kLineTaps = 24;
+constexpr int kFrostTaps = 16;
 constexpr float kSpinClamp = 1.2f;
 
 struct Vec2 {
@@ -84,6 +86,19 @@ struct Kernel {
     }
   }
 
+  void FrostedGlass() const {
+    for (int i = 0; i < kFrostTaps; ++i) {
+      const float fi = static_cast<float>(i);
+      const Vec2 cell = uv * res;
+      const Vec2 scaled = cell * 1.31f;
+      const float jx =
+          preluderef::Hash21({cell.x + fi * 17.3f + settings.seed, cell.y + fi * 17.3f + settings.seed});
+      const float jy =
+          preluderef::Hash21({scaled.x + fi * 7.1f + settings.seed, scaled.y + fi * 7.1f + settings.seed});
+      Add(uv + Vec2{jx - 0.5f, jy - 0.5f} * settings.radius * 1.6f * asp);
+    }
+  }
+
   Vec2 Direction() const {
     return Vec2{std::cos(settings.angle), std::sin(settings.angle)} * settings.radius * asp;
   }
@@ -106,28 +121,21 @@ std::vector<KernelTap> BlurKernelTaps(const BlurKernelSettings& settings, float 
   std::vector<KernelTap> taps;
   const Vec2 res{settings.resX, settings.resY};
   const Kernel kernel{settings, {u, v}, res, {1.0f / res.x, 1.0f / res.y}, taps};
-  switch (settings.type) {
-    case 1:
-      kernel.Box();
-      break;
-    case 2:
-      kernel.LensBokeh();
-      break;
-    case 3:
-    case 5:
-      kernel.ZoomOrSpin();
-      break;
-    case 4:
-      kernel.Motion();
-      break;
-    case 7:
-      kernel.Smear();
-      break;
-    case 8:
-      kernel.HexBokeh();
-      break;
-    default:
-      break;  // frosted glass: hash taps are not reproduced here
+  const int type = settings.type;
+  if (type == 1) {
+    kernel.Box();
+  } else if (type == 2) {
+    kernel.LensBokeh();
+  } else if (type == 3 || type == 5) {
+    kernel.ZoomOrSpin();
+  } else if (type == 4) {
+    kernel.Motion();
+  } else if (type == 7) {
+    kernel.Smear();
+  } else if (type == 8) {
+    kernel.HexBokeh();
+  } else {
+    kernel.FrostedGlass();
   }
   return taps;
 }

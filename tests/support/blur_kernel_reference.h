@@ -1,5 +1,5 @@
-// The blur-kernel pass computed on the CPU, tap by tap, for the kernels whose taps do not
-// depend on GPU hash arithmetic (all but frosted glass).
+// The blur-kernel pass computed on the CPU, tap by tap. Frosted glass follows the GPU's hash
+// closely but not bit for bit: compare it with a tolerance.
 #pragma once
 
 #include <vector>
@@ -14,6 +14,7 @@ struct BlurKernelSettings {
   float angle = 0.0f;                    // radians
   float centerX = 0.5f, centerY = 0.5f;  // fraction of the composition
   float resX = 1.0f, resY = 1.0f;        // composition size
+  float seed = 0.0f;                     // frosted glass
 };
 
 struct KernelTap {
