@@ -22,8 +22,6 @@ const char* StagePrefix(GLenum stage) {
 }  // namespace
 
 bool ShaderProgram::Compile(const char* vertexSource, const char* fragmentSource) {
-  if (IsEmpty(vertexSource)) return false;
-  if (IsEmpty(fragmentSource) && feedbackVaryings_.empty()) return false;
   return Compile(vertexSource, nullptr, fragmentSource);
 }
 

@@ -467,9 +467,9 @@ TEST_F(CompositeTreatmentTest, TiltShiftAndIrisKeepASharpZone) {
   for (const SharpZoneCase& c : cases) {
     SCOPED_TRACE(c.name);
     CompositeUniforms u = Treated(c.type);
-    u.bAng = c.angle;
+    u.blurAngle = c.angle;
     u.focus = c.focus;
-    u.bc = {c.centre.x, c.centre.y};
+    u.blurCenter = {c.centre.x, c.centre.y};
     const Image image = Draw(u, input, blurred);
     ExpectImageNear(
         image,
@@ -512,8 +512,8 @@ TEST_F(CompositeTreatmentTest, ChromaticTakesRedFurtherOutAndBlueFurtherIn) {
   for (const OffsetCase& c : cases) {
     SCOPED_TRACE(c.name);
     CompositeUniforms u = Treated(kChromatic);
-    u.bc = {c.centre.x, c.centre.y};
-    u.bR = c.radius;
+    u.blurCenter = {c.centre.x, c.centre.y};
+    u.blurRadius = c.radius;
     const Image image = Draw(u, input, blurred);
     ExpectImageNear(
         image,
@@ -530,8 +530,8 @@ TEST_F(CompositeTreatmentTest, ChromaticTakesRedFurtherOutAndBlueFurtherIn) {
 
   // At the centre itself the fringe runs along +x.
   CompositeUniforms u = Treated(kChromatic);
-  u.bc = {16.5f, 12.5f};
-  u.bR = 5.0f;
+  u.blurCenter = {16.5f, 12.5f};
+  u.blurRadius = 5.0f;
   const OwnedTexture xRamps = PatternTexture(
       kN, kN,
       [](int x, int) {
@@ -628,11 +628,11 @@ TEST_F(CompositeTreatmentTest, GlassRefractsThePreBlurredPicture) {
   for (const GlassCase& c : cases) {
     SCOPED_TRACE(c.name);
     CompositeUniforms u = Treated(c.type);
-    u.bAng = c.angle;
+    u.blurAngle = c.angle;
     u.cell = c.cell;
-    u.bR = c.radius;
-    u.bT = c.phase;
-    u.bc = {centre.x, centre.y};
+    u.blurRadius = c.radius;
+    u.blurPhase = c.phase;
+    u.blurCenter = {centre.x, centre.y};
     const std::vector<Vec2> noise = c.type == kShowerGlass ? ShowerNoise(c) : std::vector<Vec2>(kN * kN);
     ExpectImageNear(
         Draw(u, input, blurred),
@@ -700,8 +700,8 @@ TEST_F(CompositeTreatmentTest, GhostAveragesTwoReadsAlongTheAngle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CompositeUniforms u = Treated(kGhost);
-    u.bAng = c.angle;
-    u.bR = c.radius;
+    u.blurAngle = c.angle;
+    u.blurRadius = c.radius;
     ExpectImageNear(
         Draw(u, input, blurred),
         [&](int x, int y) -> std::optional<Rgba> {
@@ -786,7 +786,7 @@ TEST_F(CompositeTreatmentTest, WithoutTheLookFlagLookAndMixDoNothing) {
   u.tint = {1.0f, 0.0f, 0.0f, 1.0f};
   u.grain = 1.0f;
   u.mix = 0.0f;
-  u.bT = 3.7f;
+  u.blurPhase = 3.7f;
   ExpectImageNear(
       Draw(u, input, blurred), [&](int, int) -> std::optional<Rgba> { return bl; }, 0.0f);
 }
@@ -810,10 +810,10 @@ TEST_F(CompositeTreatmentTest, GrainStaysInRangeAndStandsStillWithThePhase) {
     CompositeUniforms u = Treated(kGaussian);
     u.adj = 1;
     u.grain = 1.0f;
-    u.bT = 2.5f;
+    u.blurPhase = 2.5f;
     const Image first = Draw(u, input, input);
     const Image again = Draw(u, input, input);
-    u.bT = 2.75f;
+    u.blurPhase = 2.75f;
     const Image moved = Draw(u, input, input);
 
     const float reach = 0.175f * c.alpha;

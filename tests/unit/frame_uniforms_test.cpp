@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effect/veilmark4.h"
+#include "tests/support/composite_uniforms.h"
 
 namespace veilmark {
 namespace {
@@ -13,9 +14,7 @@ namespace {
 // The values of a freshly made instance, which the tests then change.
 class FrameUniformsTest : public ::testing::Test {
  protected:
-  FrameUniformsTest() {
-    for (FFUInt32 i = 0; i < effect_.ParamCount(); ++i) values_.push_back(effect_.GetFloatParameter(i));
-  }
+  FrameUniformsTest() : values_(vmtest::ParameterValues(effect_)) {}
 
   ParamView Params() const { return ParamView{values_, effect_.Indices()}; }
   float& At(std::int32_t index) { return values_[static_cast<size_t>(index)]; }
