@@ -80,7 +80,10 @@ float sdBox(vec2 p, vec2 b) {
 // between a valley (on x) and a tip, then measures against the one edge between them.
 float sdStarN(vec2 p, float r, float ri, float n) {
   float an = PI / n;
-  float bn = mod(atan(p.x, p.y), 2.0 * an) - an;
+  // atan of a zero vector is undefined in GLSL and NaN on some drivers; any angle gives the
+  // same distance at the centre.
+  float angle = (p.x == 0.0 && p.y == 0.0) ? 0.0 : atan(p.x, p.y);
+  float bn = mod(angle, 2.0 * an) - an;
   vec2 q = length(p) * vec2(cos(bn), abs(sin(bn)));
   vec2 a = vec2(ri, 0.0);
   vec2 b = r * vec2(cos(an), sin(an));
