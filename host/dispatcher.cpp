@@ -70,7 +70,7 @@ struct Call {
 
 // Copies the text into the host's buffer, with a terminating zero when there is room for one.
 FFMixed CopyText(const std::string& text, TextBufferArg& buffer) {
-  if (buffer.maxToWrite == 0) return Fail();
+  if (buffer.maxToWrite == 0 || buffer.address == nullptr) return Fail();
   const std::size_t capacity = buffer.maxToWrite;
   const std::size_t copied = std::min(text.size(), capacity);
   std::memcpy(buffer.address, text.data(), copied);

@@ -479,6 +479,10 @@ TEST_F(DispatcherTest, TextCopyFillsUpToTheCapacityAndTerminatesShorterTexts) {
     EXPECT_EQ(std::string(buffer, sizeof buffer), c.buffer)
         << "code " << c.code << " capacity " << c.capacity;
   }
+  for (FFUInt32 code : {FF_GET_PARAMETER_GROUP, FF_GET_PARAMETER_DISPLAY_NAME}) {
+    TextBufferArg noBuffer{0, nullptr, 8};
+    EXPECT_EQ(Send(code, Record(&noBuffer), instance).bits, FF_FAIL) << "code " << code;
+  }
   Deinstantiate(instance);
 }
 
