@@ -1,9 +1,9 @@
 // Frame benchmarks: 1920 x 1080 frames through plugMain of the loaded plugin on the headless
 // context, next to a plain textured copy of the same input into the same framebuffer.
 //   frame_bench [--plugin=PATH] [benchmark flags...]
-// --benchmark_out=FILE writes JSON (with the x_copy counter) whatever --benchmark_out_format says.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +23,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr const char* kCopyName = "Frame/Copy";
 constexpr const char* kPluginFlag = "--plugin=";
-constexpr const char* kOutFlag = "--benchmark_out=";
 
 // Parameter indices and option positions, in the plugin's declaration order.
 constexpr FFUInt32 kBlurArea = 15;
@@ -33,6 +32,8 @@ constexpr float kAreaNone = 0.0f;
 constexpr float kAreaEverywhere = 3.0f;
 constexpr float kDefaultAmount = 0.3f;
 constexpr float kAmounts[] = {0.3f, 1.0f};
+
+using Clock = std::chrono::steady_clock;
 
 constexpr double kBytesPerKiB = 1024.0;
 constexpr double kBytesPerMiB = 1024.0 * 1024.0;
@@ -56,25 +57,45 @@ struct AppliedSettings {
 
 struct Options {
   std::string pluginPath = VM_PLUGIN_PATH;
-  bool writesFile = false;
   std::vector<char*> benchmarkArguments;  // the rest, for the benchmark library
 };
 
-// Times draw() per iteration. With warmUp, one untimed draw first, so that render targets and
-// llvmpipe's shader variants for this state are made outside the timing. The resident size
-// after the timed draws against that after the first one shows whether frames leak.
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Times draw() per iteration. Before each timed draw, with the library's timer paused, one
+// baseline copy is timed too: the machine is shared, so the ratio to a copy drawn moments
+// earlier says more than one to a copy measured in another minute. With warmUp, one untimed
+// draw first, so that render targets and llvmpipe's shader variants for this state are made
+// outside the timing. The resident size after the timed draws against that after the first
+// one shows whether frames leak.
 template <class Draw>
-void MeasureDraws(benchmark::State& state, bool warmUp, const Draw& draw) {
+void MeasureDraws(benchmark::State& state, const FrameHost& host, bool warmUp, const Draw& draw) {
   if (warmUp && !draw()) {
     state.SkipWithError("the plugin refused the frame");
     return;
   }
   const std::int64_t before = ResidentBytes();
+  double copyMilliseconds = 0.0;
+  double drawMilliseconds = 0.0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const Clock::time_point copyStart = Clock::now();
+    host.CopyFrame();
+    copyMilliseconds += MillisecondsSince(copyStart);
+    state.ResumeTiming();
+    const Clock::time_point drawStart = Clock::now();
     if (!draw()) {
       state.SkipWithError("the plugin refused the frame");
       break;
     }
+    drawMilliseconds += MillisecondsSince(drawStart);
+  }
+  const auto frames = static_cast<double>(state.iterations());
+  if (frames > 0.0 && copyMilliseconds > 0.0) {
+    state.counters["copy_ms"] = copyMilliseconds / frames;
+    state.counters["x_copy"] = drawMilliseconds / copyMilliseconds;
   }
   const std::int64_t after = ResidentBytes();
   if (before >= 0 && after >= 0) {
@@ -95,7 +116,7 @@ void MeasureEffect(benchmark::State& state, const FrameHost& host, AppliedSettin
     }
     applied = AppliedSettings{true, settings};
   }
-  MeasureDraws(state, fresh, [&host] { return host.ProcessFrame(); });
+  MeasureDraws(state, host, fresh, [&host] { return host.ProcessFrame(); });
 }
 
 void Register(const std::string& name, const std::function<void(benchmark::State&)>& body) {
@@ -108,10 +129,9 @@ std::string AmountText(float amount) {
   return text;
 }
 
-// The copy first: the reporters take its times as the reference for every later run.
 void RegisterAll(const FrameHost& host, AppliedSettings& applied) {
   Register(kCopyName, [&host](benchmark::State& state) {
-    MeasureDraws(state, true, [&host] {
+    MeasureDraws(state, host, true, [&host] {
       host.CopyFrame();
       return true;
     });
@@ -141,7 +161,6 @@ Options ParseOptions(int argc, char** argv) {
       options.pluginPath = argument.substr(pluginFlag.size());
       continue;
     }
-    if (argument.rfind(kOutFlag, 0) == 0) options.writesFile = true;
     options.benchmarkArguments.push_back(argv[i]);
   }
   return options;
@@ -181,13 +200,8 @@ int main(int argc, char** argv) {
   AppliedSettings applied;
   RegisterAll(host, applied);
 
-  FrameConsoleReporter display(kCopyName);
-  if (options.writesFile) {
-    RatioJsonReporter file(kCopyName);
-    benchmark::RunSpecifiedBenchmarks(&display, &file);
-  } else {
-    benchmark::RunSpecifiedBenchmarks(&display);
-  }
+  FrameConsoleReporter display;
+  benchmark::RunSpecifiedBenchmarks(&display);
   benchmark::Shutdown();
   host.Stop();
   return 0;
