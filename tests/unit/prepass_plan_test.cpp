@@ -56,8 +56,8 @@ TEST(PrepassPlanTest, PyramidDepthGrowsWithLog2OfReducedRadius) {
   EXPECT_EQ(PyramidLevelCount(BaseRadius(0.3f, 1920, 1080), 8), 2);
   EXPECT_EQ(PyramidLevelCount(BaseRadius(0.3f, 1920, 1080), 2), 4);
   EXPECT_EQ(PyramidLevelCount(BaseRadius(1.0f, 3840, 2160), 4), 6);
-  EXPECT_EQ(PyramidLevelCount(1.0f, 2), 1);   // q below 1
-  EXPECT_EQ(PyramidLevelCount(3.0f, 2), 1);   // q exactly 1: log2 is 0, raised to 1
+  EXPECT_EQ(PyramidLevelCount(1.0f, 2), 1);    // q below 1
+  EXPECT_EQ(PyramidLevelCount(3.0f, 2), 1);    // q exactly 1: log2 is 0, raised to 1
   EXPECT_EQ(PyramidLevelCount(768.0f, 2), 7);  // capped
 }
 
