@@ -14,6 +14,14 @@ namespace {
 constexpr FFUInt32 kFirstTextCapacity = 64;
 constexpr FFUInt32 kMaxTextCapacity = 64 * 1024;
 
+// Under AddressSanitizer the file stays mapped after Close, so that leak reports made at exit
+// can still name the plugin's functions.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKeepMapped = RTLD_NODELETE;
+#else
+constexpr int kKeepMapped = 0;
+#endif
+
 bool IsRegularFile(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -33,7 +41,7 @@ bool PluginLibrary::Open(const std::string& path, std::string* error) {
     *error = "plugin file not found: " + path;
     return false;
   }
-  handle_ = dlopen(AsFilePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  handle_ = dlopen(AsFilePath(path).c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
   if (handle_ == nullptr) {
     const char* reason = dlerror();
     *error = std::string("cannot load plugin: ") + (reason != nullptr ? reason : path.c_str());
