@@ -1,0 +1,120 @@
+// The plugin leaves no GL object behind: every object an instance makes is deleted by its
+// de-instantiation, and frames at a steady size make no object after the first frame that needs
+// its render targets. Counted per kind by the GL object ledger, checked again by a name census.
+#include <gtest/gtest.h>
+
+#include "tests/support/gl_name_census.h"
+#include "tests/support/gl_object_ledger.h"
+#include "tests/support/reliability_host.h"
+
+namespace vmtest {
+namespace {
+
+using fxhost::FrameRunner;
+
+// Programs an instance builds: composite, downsample, dual filter, blur kernel; each from a
+// vertex and a fragment shader.
+constexpr int kProgramsPerInstance = 4;
+constexpr int kShadersPerProgram = 2;
+
+const ParamSettings kGaussian = {{"Blur Area", 3}, {"Blur Type", 0}, {"Blur Amount", 0.5f}};
+const ParamSettings kBox = {{"Blur Area", 1}, {"Blur Type", 1}, {"Blur Amount", 0.5f}, {"Left.Crop", 0.2f}};
+
+class GlObjectTest : public ReliabilityTest {
+ protected:
+  // Names made by the plugin and not deleted, "texture 5, framebuffer 7".
+  static std::string LiveText(const GlObjectLedger& ledger) {
+    std::string text;
+    for (const auto& [kind, names] : ledger.Live()) {
+      for (GLuint name : names)
+        text += std::string(text.empty() ? "" : ", ") + KindName(kind) + " " + std::to_string(name);
+    }
+    return text;
+  }
+};
+
+TEST_F(GlObjectTest, CreateAndDestroyCyclesLeaveNoObjectBehind) {
+  const int cycles = RunLength("VM_RELIABILITY_CYCLES", 1000, 100);
+  FrameRunner runner;
+  std::string error;
+  ASSERT_TRUE(runner.Create(DetailedPicture(48, 32), 0, 0, 48, 32, &error)) << error;
+  const GlNameCensus before = TakeGlNameCensus();
+  int framesWithTargets = 0;
+  {
+    GlObjectLedger ledger(PluginCode());
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+      const FFInstanceID instance = Plugin().Instantiate(runner.Viewport());
+      ASSERT_NE(instance, nullptr) << "cycle " << cycle;
+      // Every fifth instance also draws, with either kind of pre-pass, so that de-instantiation
+      // has render targets to release too.
+      if (cycle % 5 == 0) {
+        Set(instance, cycle % 10 == 0 ? kGaussian : kBox);
+        ASSERT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS) << "cycle " << cycle;
+        ++framesWithTargets;
+      }
+      ASSERT_EQ(Plugin().Deinstantiate(instance), FF_SUCCESS) << "cycle " << cycle;
+    }
+
+    const GlObjectCounts created = ledger.Created();
+    EXPECT_EQ(created[GlObjectKind::kProgram], cycles * kProgramsPerInstance);
+    EXPECT_EQ(created[GlObjectKind::kShader], cycles * kProgramsPerInstance * kShadersPerProgram);
+    EXPECT_EQ(created[GlObjectKind::kVertexArray], cycles);
+    EXPECT_EQ(created[GlObjectKind::kBuffer], cycles);
+    EXPECT_GE(created[GlObjectKind::kTexture], framesWithTargets * 2);
+    EXPECT_EQ(created[GlObjectKind::kFramebuffer], created[GlObjectKind::kTexture]);
+    EXPECT_EQ(ledger.Deleted().perKind, created.perKind)
+        << "made: " << created.ToString() << "; deleted: " << ledger.Deleted().ToString();
+    EXPECT_EQ(LiveText(ledger), "");
+    EXPECT_EQ(ledger.DeletedUnknown().Total(), 0) << ledger.DeletedUnknown().ToString();
+  }
+  EXPECT_EQ(TakeGlNameCensus().NewSince(before), "");
+  runner.Release();
+}
+
+struct SteadyRunCase {
+  const char* name;
+  ParamSettings settings;
+  int targets;  // render targets the first frame makes at 256 x 144
+};
+
+TEST_F(GlObjectTest, SteadyFramesMakeNoObjectAfterTheFirst) {
+  const int frames = RunLength("VM_RELIABILITY_FRAMES", 300, 300);
+  // Targets at 256 x 144: downsample steps + pyramid levels + output. Gaussian at 0.5 has a
+  // radius of 8.2 px (one 2x step, 2 levels); at 1.0, 21.5 px (one 2x step, 3 levels). The
+  // kernels need one step and the output.
+  const std::vector<SteadyRunCase> cases = {
+      {"gaussian, dual filter", kGaussian, 1 + 2 + 1},
+      {"gaussian fast", {{"Blur Area", 3}, {"Blur Amount", 1.0f}, {"Blur Quality", 0}}, 1 + 3 + 1},
+      {"box, blur kernel", kBox, 1 + 1},
+      {"smear, blur kernel", {{"Blur Area", 2}, {"Blur Type", 21}, {"Blur Amount", 1.0f}}, 1 + 1},
+      {"pixelate, no pre-pass", {{"Blur Area", 3}, {"Blur Type", 7}}, 0},
+      {"no treatment", {}, 0},
+  };
+  FrameRunner runner;
+  std::string error;
+  ASSERT_TRUE(runner.Create(DetailedPicture(256, 144), 0, 0, 256, 144, &error)) << error;
+  for (const SteadyRunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlObjectLedger ledger(PluginCode());
+    const FFInstanceID instance = Start(runner, c.settings);
+    ASSERT_NE(instance, nullptr);
+    const GlObjectCounts afterInit = ledger.Created();
+    ASSERT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS);
+    const GlObjectCounts afterFirst = ledger.Created();
+    EXPECT_EQ(afterFirst[GlObjectKind::kTexture] - afterInit[GlObjectKind::kTexture], c.targets);
+    EXPECT_EQ(afterFirst[GlObjectKind::kFramebuffer] - afterInit[GlObjectKind::kFramebuffer], c.targets);
+    EXPECT_EQ(afterFirst.Total() - afterInit.Total(), 2 * c.targets) << afterFirst.ToString();
+
+    for (int frame = 2; frame <= frames; ++frame) {
+      ASSERT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS) << "frame " << frame;
+      ASSERT_EQ(ledger.Created().Total(), afterFirst.Total()) << "frame " << frame;
+      ASSERT_EQ(ledger.Deleted().Total(), 0) << "frame " << frame;
+    }
+    ASSERT_EQ(Plugin().Deinstantiate(instance), FF_SUCCESS);
+    EXPECT_EQ(LiveText(ledger), "");
+  }
+  runner.Release();
+}
+
+}  // namespace
+}  // namespace vmtest

@@ -1,0 +1,44 @@
+// What the reliability tests share: the plugin loaded once for the whole test process (and
+// warmed up, so that its GL loader has run before any GL entry point is swapped), parameters
+// set by their host-visible names, a test picture, and run lengths that a variable can change.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fxhost/frame_runner.h"
+#include "fxhost/plugin_library.h"
+#include "tests/support/gl_test.h"
+
+namespace vmtest {
+
+// Parameter values by name, set in order.
+using ParamSettings = std::vector<std::pair<std::string, float>>;
+
+class ReliabilityTest : public GlTest {
+ protected:
+  void SetUp() override;
+
+  // The plugin, open until the process ends.
+  static const fxhost::PluginLibrary& Plugin();
+  // An address inside the loaded plugin's code, for the GL object ledger.
+  static const void* PluginCode();
+
+  static void Set(FFInstanceID instance, const ParamSettings& settings);
+  // An instance with the given settings for the runner's viewport; fails the test when none.
+  static FFInstanceID Start(const fxhost::FrameRunner& runner, const ParamSettings& settings);
+  static fxhost::Picture Render(const fxhost::FrameRunner& runner, FFInstanceID instance);
+};
+
+// A picture with detail everywhere (checks over two ramps), so that any treatment changes it.
+fxhost::Picture DetailedPicture(int width, int height);
+
+// A run length: the variable's value when it is set to a positive number, else normalValue in a
+// normal build and sanitizedValue in a sanitized one.
+int RunLength(const char* variable, int normalValue, int sanitizedValue);
+
+// Frame sizes and such in messages: "64 x 48".
+std::string SizeText(int width, int height);
+
+}  // namespace vmtest
