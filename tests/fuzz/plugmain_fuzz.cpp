@@ -121,6 +121,7 @@ class Session {
   explicit Session(FuzzedDataProvider& data) : data_(data) {}
 
   void Run() {
+    PresetLiveParameters();
     for (int step = 0; step < kMaxStepsPerInput && data_.remaining_bytes() > 0; ++step) Step();
     for (FFInstanceID instance : made_) plugMain(FF_DEINSTANTIATE_GL, MixedFromUInt(0), instance);
     if (g_live == nullptr) g_live = MakeLiveInstance();
@@ -139,9 +140,34 @@ class Session {
     Track(code, instance, answer);
   }
 
+  // Any subset of the long-lived instance's parameters gets a value before the steps begin, so
+  // that frames meet the combinations (a blur area with a treatment, say) that single steps
+  // would rarely line up.
+  void PresetLiveParameters() {
+    const FFUInt32 count = MixedToUInt(plugMain(FF_GET_NUM_PARAMETERS, MixedFromUInt(0), nullptr));
+    for (FFUInt32 index = 0; index < count && count != FF_FAIL; ++index) {
+      if (!data_.ConsumeBool()) continue;
+      ParamValueArg value{index, MixedFromFloat(PickFloat())};
+      plugMain(FF_SET_PARAMETER, MixedFromPointer(&value), g_live);
+    }
+  }
+
+  // Setting parameters and processing frames get extra weight: the frame paths open up only
+  // after the right parameters are set in the same input.
   FFUInt32 PickCode() {
-    if (data_.ConsumeIntegralInRange(0, 15) == 0) return data_.ConsumeIntegral<FFUInt32>();
-    return data_.ConsumeIntegralInRange<FFUInt32>(0, kHighestListedCode);
+    switch (data_.ConsumeIntegralInRange(0, 15)) {
+      case 0:
+        return data_.ConsumeIntegral<FFUInt32>();
+      case 1:
+      case 2:
+      case 3:
+        return FF_SET_PARAMETER;
+      case 4:
+      case 5:
+        return FF_PROCESS_OPENGL;
+      default:
+        return data_.ConsumeIntegralInRange<FFUInt32>(0, kHighestListedCode);
+    }
   }
 
   FFInstanceID PickInstance() {
@@ -161,11 +187,23 @@ class Session {
     return data_.ConsumeIntegralInRange<FFUInt32>(0, kHighestSmallIndex);
   }
 
+  // Values a host sends (option positions, fractions, small signed numbers) and, as often,
+  // arbitrary bit patterns: NaN, infinities, denormals and huge values.
   float PickFloat() {
-    FFUInt32 bits = data_.ConsumeIntegral<FFUInt32>();
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    switch (data_.ConsumeIntegralInRange(0, 3)) {
+      case 0:
+        return static_cast<float>(data_.ConsumeIntegralInRange<FFUInt32>(0, kHighestSmallIndex));
+      case 1:
+        return static_cast<float>(data_.ConsumeIntegral<std::uint8_t>()) / 255.0f;
+      case 2:
+        return static_cast<float>(data_.ConsumeIntegral<std::int16_t>()) / 64.0f;
+      default: {
+        const FFUInt32 bits = data_.ConsumeIntegral<FFUInt32>();
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+      }
+    }
   }
 
   // Null for roughly one record in twelve, so that null handling is covered without
@@ -370,11 +408,8 @@ class Session {
     auto* buffer = NewOrNull<TextBufferArg>(arena);
     if (buffer == nullptr) return nullptr;
     buffer->parameterNumber = PickIndex();
-    // The host's buffer is trusted to hold the capacity it announces; a null one comes with
-    // capacity 0 only.
-    if (PickNull()) return buffer;
     buffer->maxToWrite = data_.ConsumeIntegralInRange<FFUInt32>(0, kMaxTextBuffer);
-    buffer->address = arena.NewBytes(buffer->maxToWrite);
+    buffer->address = PickNull() ? nullptr : arena.NewBytes(buffer->maxToWrite);
     return buffer;
   }
 
