@@ -34,7 +34,7 @@ class GlObjectTest : public ReliabilityTest {
 };
 
 TEST_F(GlObjectTest, CreateAndDestroyCyclesLeaveNoObjectBehind) {
-  const int cycles = RunLength("VM_RELIABILITY_CYCLES", 1000, 100);
+  const int cycles = RunLength("VM_RELIABILITY_CYCLES", 1000);
   FrameRunner runner;
   std::string error;
   ASSERT_TRUE(runner.Create(DetailedPicture(48, 32), 0, 0, 48, 32, &error)) << error;
@@ -78,7 +78,7 @@ struct SteadyRunCase {
 };
 
 TEST_F(GlObjectTest, SteadyFramesMakeNoObjectAfterTheFirst) {
-  const int frames = RunLength("VM_RELIABILITY_FRAMES", 300, 300);
+  const int frames = RunLength("VM_RELIABILITY_FRAMES", 300);
   // Targets at 256 x 144: downsample steps + pyramid levels + output. Gaussian at 0.5 has a
   // radius of 8.2 px (one 2x step, 2 levels); at 1.0, 21.5 px (one 2x step, 3 levels). The
   // kernels need one step and the output.

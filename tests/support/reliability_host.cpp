@@ -8,12 +8,6 @@
 namespace vmtest {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr int kCheckerCell = 5;
 
 struct LoadedPlugin {
@@ -37,6 +31,11 @@ FFUInt32 ParamIndex(const std::string& name) {
   }
   ADD_FAILURE() << "no parameter named \"" << name << "\"";
   return count;
+}
+
+std::string RgbaText(const std::uint8_t* pixel) {
+  return "(" + std::to_string(pixel[0]) + ", " + std::to_string(pixel[1]) + ", " + std::to_string(pixel[2]) +
+         ", " + std::to_string(pixel[3]) + ")";
 }
 
 }  // namespace
@@ -98,13 +97,32 @@ fxhost::Picture DetailedPicture(int width, int height) {
   return picture;
 }
 
-int RunLength(const char* variable, int normalValue, int sanitizedValue) {
+std::string PictureDifference(const fxhost::Picture& actual, const fxhost::Picture& expected) {
+  if (actual.width != expected.width || actual.height != expected.height) {
+    return "size " + SizeText(actual.width, actual.height) + " instead of " +
+           SizeText(expected.width, expected.height);
+  }
+  std::string first;
+  int differing = 0;
+  for (int y = 0; y < actual.height; ++y) {
+    for (int x = 0; x < actual.width; ++x) {
+      if (std::equal(actual.At(x, y), actual.At(x, y) + 4, expected.At(x, y))) continue;
+      if (differing++ == 0) {
+        first = "pixel " + std::to_string(x) + "," + std::to_string(y) + " is " + RgbaText(actual.At(x, y)) +
+                " instead of " + RgbaText(expected.At(x, y));
+      }
+    }
+  }
+  return differing == 0 ? "" : first + " and " + std::to_string(differing - 1) + " more differ";
+}
+
+int RunLength(const char* variable, int defaultValue) {
   const char* text = std::getenv(variable);
   if (text != nullptr) {
     const int value = std::atoi(text);
     if (value > 0) return value;
   }
-  return kSanitized ? sanitizedValue : normalValue;
+  return defaultValue;
 }
 
 std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }

@@ -34,9 +34,14 @@ class ReliabilityTest : public GlTest {
 // A picture with detail everywhere (checks over two ramps), so that any treatment changes it.
 fxhost::Picture DetailedPicture(int width, int height);
 
-// A run length: the variable's value when it is set to a positive number, else normalValue in a
-// normal build and sanitizedValue in a sanitized one.
-int RunLength(const char* variable, int normalValue, int sanitizedValue);
+// "" when the pictures are equal byte for byte, else their sizes or the first pixel that
+// differs and how many do.
+std::string PictureDifference(const fxhost::Picture& actual, const fxhost::Picture& expected);
+
+// A run length: the variable's value when it is set to a positive number, else defaultValue.
+// Longer soak runs set the variables; CI runs the defaults in both the normal and the sanitized
+// build.
+int RunLength(const char* variable, int defaultValue);
 
 // Frame sizes and such in messages: "64 x 48".
 std::string SizeText(int width, int height);
