@@ -1,13 +1,14 @@
 // The host's GL state around a frame. The host sets state far from the defaults (blending,
 // depth test, scissor box, a program, unit 3 active, textures on units 0 and 1); after a frame
 // it must find its framebuffer and viewport, program 0, units 0 and 1 unbound with unit 0
-// active, and blending, depth and scissor exactly as it left them. A rejected frame changes
-// nothing at all.
+// active, and blending, depth and scissor exactly as it left them, and no GL error raised. A
+// rejected frame changes nothing at all.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <ostream>
 
+#include "tests/support/gl_errors.h"
 #include "tests/support/reliability_host.h"
 
 namespace vmtest {
@@ -184,7 +185,9 @@ TEST_F(GlStateTest, AFrameLeavesOnlyWhatItMayChange) {
       expected.program = 0;
       expected.activeUnit = GL_TEXTURE0;
       expected.unitTextures = {0, 0};
+      ClearGlErrors();
       ASSERT_EQ(Plugin().ProcessFrame(instance, &frame), FF_SUCCESS) << c.name;
+      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name << ", frame " << frameNumber;
       EXPECT_EQ(ReadHostState(), expected) << c.name << ", frame " << frameNumber;
       ResetHostState();
     }
@@ -214,7 +217,9 @@ TEST_F(GlStateTest, ARejectedFrameChangesNothing) {
   for (const auto& [name, frame] : frames) {
     SetHostState(host, runner.OutputFramebuffer());
     const HostState expected = ReadHostState();
+    ClearGlErrors();
     EXPECT_EQ(Plugin().ProcessFrame(instance, &frame), FF_FAIL) << name;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << name;
     EXPECT_EQ(ReadHostState(), expected) << name;
     ResetHostState();
   }

@@ -2,7 +2,8 @@
 // makes or deletes an object passes through it: GLEW's entry points are swapped while a ledger
 // lives, and the GL 1.1 texture calls are interposed by this test executable. A call is booked
 // to the module when the code that made it lies inside that module, so the host's own objects
-// never count.
+// never count. (Every test executable that uses glGenTextures gets the interposed pair from the
+// support library; while no ledger lives they only forward.)
 #pragma once
 
 #include <array>
