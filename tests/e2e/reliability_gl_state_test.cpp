@@ -16,8 +16,9 @@ namespace {
 
 using fxhost::FrameRunner;
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
+// Wide enough for the reductions that take two downsample steps.
+constexpr int kWidth = 512;
+constexpr int kHeight = 288;
 
 // The state the host cares about, read back from GL.
 struct HostState {
@@ -162,9 +163,10 @@ TEST_F(GlStateTest, AFrameLeavesOnlyWhatItMayChange) {
       {"no pre-pass", {{"Left.Crop", 0.25f}, {"Fill Opacity", 0.5f}}},
       {"cell treatment", {{"Blur Area", 3}, {"Blur Type", 18}}},
       {"dual filter", {{"Blur Area", 1}, {"Blur Type", 0}, {"Left.Crop", 0.25f}}},
-      {"dual filter, deep pyramid", {{"Blur Area", 3}, {"Blur Amount", 1.0f}, {"Blur Quality", 2}}},
+      {"dual filter, two downsample steps", {{"Blur Area", 3}, {"Blur Amount", 1.0f}, {"Blur Quality", 0}}},
+      {"dual filter, four levels", {{"Blur Area", 3}, {"Blur Amount", 1.0f}, {"Blur Quality", 2}}},
       {"blur kernel", {{"Blur Area", 2}, {"Blur Type", 2}, {"Top.Crop", 0.3f}}},
-      {"blur kernel, two steps", {{"Blur Area", 3}, {"Blur Type", 20}, {"Blur Amount", 1.0f}}},
+      {"blur kernel, two downsample steps", {{"Blur Area", 3}, {"Blur Type", 20}, {"Blur Amount", 1.0f}}},
   };
   HostObjects host;
   ASSERT_TRUE(host.ok());
