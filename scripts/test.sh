@@ -24,14 +24,15 @@ stage "setup"
 bash "$root/scripts/setup.sh"
 
 stage "normal build, warnings as errors"
-bash "$root/scripts/build.sh" "$root/build" -DVM_WERROR=ON
+# The options are explicit: demo.sh builds into the same folder without tests and benchmarks.
+bash "$root/scripts/build.sh" "$root/build" -DVM_WERROR=ON -DVM_TESTS=ON -DVM_BENCH=ON
 run_ctest "$root/build"
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer build"
 # -O1 with line tables only compiles a third faster than -O2 -g under the sanitizers, and the
 # reports still give file and line.
 sanitize_flags="-O1 -g1 -DNDEBUG"
-bash "$root/scripts/build.sh" "$root/build-asan" -DVM_SANITIZE=ON -DVM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+bash "$root/scripts/build.sh" "$root/build-asan" -DVM_SANITIZE=ON -DVM_TESTS=ON -DVM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitize_flags" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$sanitize_flags"
 source "$root/scripts/sanitizer_env.sh"
 run_ctest "$root/build-asan"
