@@ -12,49 +12,16 @@
 #include "fxhost/frame_runner.h"
 #include "fxhost/plugin_library.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/host_fixture.h"
 
 namespace vmtest {
 namespace {
 
 using fxhost::Picture;
 
-// Parameter indices, in the plugin's declaration order.
-enum Param : FFUInt32 {
-  kTopCrop = 0,
-  kBotCrop = 1,
-  kLeftCrop = 2,
-  kRightCrop = 3,
-  kPixelExact = 4,
-  kInvertMask = 5,
-  kShape = 10,
-  kBlurArea = 15,
-  kBlurType = 16,
-  kBlurAmount = 17,
-  kBlurMotion = 23,
-  kBlurQuality = 24,
-  kOutside = 33,
-  kFillOpacity = 34,
-};
-
 constexpr float kOutsideCrop = 1.0f;
 constexpr float kEverywhere = 3.0f;
 constexpr float kKeep = 1.0f;
-
-// A picture with detail everywhere, so that any blur changes it.
-Picture Checker(int width, int height, int cell) {
-  Picture picture{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width * height * 4))};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t* p = &picture.rgba[static_cast<size_t>((y * width + x) * 4)];
-      const bool light = ((x / cell) + (y / cell)) % 2 == 0;
-      p[0] = light ? 230 : 20;
-      p[1] = static_cast<std::uint8_t>(x * 255 / std::max(width - 1, 1));
-      p[2] = static_cast<std::uint8_t>(y * 255 / std::max(height - 1, 1));
-      p[3] = 255;
-    }
-  }
-  return picture;
-}
 
 Picture Solid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   Picture picture{width, height, {}};
@@ -77,17 +44,10 @@ std::set<GLuint> LiveTextures() {
   return names;
 }
 
-class FrameTest : public GlTest {
+class FrameTest : public HostTest {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    ASSERT_TRUE(EnsureGlContext());
-    ASSERT_TRUE(plugin_.Open(VM_PLUGIN_PATH, &error)) << error;
-  }
-  static void TearDownTestSuite() { plugin_.Close(); }
-
   void TearDown() override {
-    for (FFInstanceID instance : instances_) plugin_.Deinstantiate(instance);
+    for (FFInstanceID instance : instances_) Plugin().Deinstantiate(instance);
     runner_.Release();
   }
 
@@ -98,21 +58,12 @@ class FrameTest : public GlTest {
     EXPECT_TRUE(runner_.Create(picture, allocatedWidth, allocatedHeight, outputWidth, outputHeight, &error))
         << error;
     hostTextures_ = LiveTextures();
-    FFInstanceID instance = plugin_.Instantiate(runner_.Viewport());
-    EXPECT_NE(instance, nullptr);
+    FFInstanceID instance = HostTest::Start(runner_, {});
     instances_.push_back(instance);
     return instance;
   }
 
-  void Set(FFInstanceID instance, const std::map<FFUInt32, float>& values) {
-    for (const auto& [index, value] : values)
-      ASSERT_EQ(plugin_.SetFloatParam(instance, index, value), FF_SUCCESS);
-  }
-
-  Picture Render(FFInstanceID instance) {
-    EXPECT_EQ(runner_.Process(plugin_, instance), FF_SUCCESS);
-    return runner_.ReadOutput();
-  }
+  Picture Render(FFInstanceID instance) { return HostTest::Render(runner_, instance); }
 
   // Sizes of the textures the plugin made beyond those the host made, smallest first.
   std::multiset<std::pair<int, int>> PluginTextureSizes() {
@@ -130,25 +81,22 @@ class FrameTest : public GlTest {
     return sizes;
   }
 
-  static fxhost::PluginLibrary plugin_;
   fxhost::FrameRunner runner_;
   std::vector<FFInstanceID> instances_;
   std::set<GLuint> hostTextures_;
 };
 
-fxhost::PluginLibrary FrameTest::plugin_;
-
 TEST_F(FrameTest, DefaultParametersLeaveThePictureUnchanged) {
-  const Picture picture = Checker(61, 37, 5);
+  const Picture picture = DetailedPicture(61, 37, 5);
   const Picture output = Render(Start(picture, 61, 37));
   EXPECT_EQ(output.rgba, picture.rgba);
 }
 
 TEST_F(FrameTest, IntegerCropEdgesGiveWholeColumnsAndRows) {
-  const Picture picture = Checker(64, 40, 4);
+  const Picture picture = DetailedPicture(64, 40, 4);
   FFInstanceID instance = Start(picture, 64, 40);
   // Top and bottom crossed: the box still spans rows 10 to 29.
-  Set(instance, {{kLeftCrop, 0.25f}, {kRightCrop, 0.75f}, {kTopCrop, 0.75f}, {kBotCrop, 0.25f}});
+  Set(instance, {{"Left.Crop", 0.25f}, {"Right.Crop", 0.75f}, {"Top.Crop", 0.75f}, {"Bot.Crop", 0.25f}});
   const Picture output = Render(instance);
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 64; ++x) {
@@ -160,24 +108,24 @@ TEST_F(FrameTest, IntegerCropEdgesGiveWholeColumnsAndRows) {
 }
 
 TEST_F(FrameTest, CutOutWithoutFillLeavesTransparentBlackAndKeepShowsThePicture) {
-  const Picture picture = Checker(32, 32, 4);
+  const Picture picture = DetailedPicture(32, 32, 4);
   FFInstanceID instance = Start(picture, 32, 32);
-  Set(instance, {{kLeftCrop, 0.5f}, {kFillOpacity, 0.0f}});
+  Set(instance, {{"Left.Crop", 0.5f}, {"Fill Opacity", 0.0f}});
   Picture output = Render(instance);
   const std::uint8_t transparent[4] = {0, 0, 0, 0};
   EXPECT_EQ(Difference(output.At(3, 3), transparent), 0);
   EXPECT_EQ(Difference(output.At(20, 3), picture.At(20, 3)), 0);
 
-  Set(instance, {{kOutside, kKeep}});
+  Set(instance, {{"Outside", kKeep}});
   output = Render(instance);
   EXPECT_EQ(output.rgba, picture.rgba);
 }
 
 TEST_F(FrameTest, ZeroViewportCountsAsOnePixel) {
-  FFInstanceID instance = Start(Checker(8, 8, 2), 0, 0);
+  FFInstanceID instance = Start(DetailedPicture(8, 8, 2), 0, 0);
   ASSERT_NE(instance, nullptr);
-  Set(instance, {{kBlurArea, kEverywhere}, {kBlurAmount, 1.0f}});
-  EXPECT_EQ(runner_.Process(plugin_, instance), FF_SUCCESS);
+  Set(instance, {{"Blur Area", kEverywhere}, {"Blur Amount", 1.0f}});
+  EXPECT_EQ(runner_.Process(Plugin(), instance), FF_SUCCESS);
 }
 
 TEST_F(FrameTest, PaddedInputIsReadOnlyInsideThePicture) {
@@ -186,7 +134,7 @@ TEST_F(FrameTest, PaddedInputIsReadOnlyInsideThePicture) {
   FFInstanceID instance = Start(picture, 64, 32, 128, 64);
   EXPECT_EQ(Render(instance).rgba, picture.rgba);
   for (float quality : {0.0f, 1.0f, 2.0f}) {
-    Set(instance, {{kBlurArea, kEverywhere}, {kBlurAmount, 1.0f}, {kBlurQuality, quality}});
+    Set(instance, {{"Blur Area", kEverywhere}, {"Blur Amount", 1.0f}, {"Blur Quality", quality}});
     const Picture output = Render(instance);
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 64; ++x)
@@ -196,17 +144,17 @@ TEST_F(FrameTest, PaddedInputIsReadOnlyInsideThePicture) {
 }
 
 TEST_F(FrameTest, EveryTreatmentChangesOnlyTheTreatedArea) {
-  const Picture picture = Checker(96, 64, 3);
+  const Picture picture = DetailedPicture(96, 64, 3);
   FFInstanceID instance = Start(picture, 96, 64);
-  Set(instance, {{kLeftCrop, 0.25f},
-                 {kRightCrop, 0.75f},
-                 {kTopCrop, 0.25f},
-                 {kBotCrop, 0.75f},
-                 {kBlurArea, kOutsideCrop},
-                 {kBlurAmount, 0.6f},
-                 {kOutside, kKeep}});
+  Set(instance, {{"Left.Crop", 0.25f},
+                 {"Right.Crop", 0.75f},
+                 {"Top.Crop", 0.25f},
+                 {"Bot.Crop", 0.75f},
+                 {"Blur Area", kOutsideCrop},
+                 {"Blur Amount", 0.6f},
+                 {"Outside", kKeep}});
   for (int type = 0; type <= 24; ++type) {
-    Set(instance, {{kBlurType, static_cast<float>(type)}});
+    Set(instance, {{"Blur Type", static_cast<float>(type)}});
     const Picture output = Render(instance);
     int insideChange = 0;
     int outsideChange = 0;
@@ -259,44 +207,46 @@ TEST_F(FrameTest, PrepassRenderTargetSizes) {
   };
   for (const PrepassSizeCase& c : cases) {
     FFInstanceID instance = Start(Solid(64, 64, 90, 90, 90), c.width, c.height);
-    Set(instance,
-        {{kBlurArea, kOutsideCrop}, {kBlurType, c.type}, {kBlurAmount, c.amount}, {kBlurQuality, c.quality}});
-    ASSERT_EQ(runner_.Process(plugin_, instance), FF_SUCCESS) << c.name;
+    Set(instance, {{"Blur Area", kOutsideCrop},
+                   {"Blur Type", c.type},
+                   {"Blur Amount", c.amount},
+                   {"Blur Quality", c.quality}});
+    ASSERT_EQ(runner_.Process(Plugin(), instance), FF_SUCCESS) << c.name;
     EXPECT_EQ(PluginTextureSizes(), c.sizes) << c.name;
-    plugin_.Deinstantiate(instance);
+    Plugin().Deinstantiate(instance);
     instances_.clear();
     runner_.Release();
   }
 }
 
 TEST_F(FrameTest, CellTreatmentsMakeNoTargetsAndReleaseExistingOnes) {
-  FFInstanceID instance = Start(Checker(64, 48, 4), 64, 48);
-  Set(instance, {{kBlurArea, kEverywhere}, {kBlurType, 7}});
-  ASSERT_EQ(runner_.Process(plugin_, instance), FF_SUCCESS);
+  FFInstanceID instance = Start(DetailedPicture(64, 48, 4), 64, 48);
+  Set(instance, {{"Blur Area", kEverywhere}, {"Blur Type", 7}});
+  ASSERT_EQ(runner_.Process(Plugin(), instance), FF_SUCCESS);
   EXPECT_TRUE(PluginTextureSizes().empty());
 
-  Set(instance, {{kBlurType, 0}});
-  ASSERT_EQ(runner_.Process(plugin_, instance), FF_SUCCESS);
+  Set(instance, {{"Blur Type", 0}});
+  ASSERT_EQ(runner_.Process(Plugin(), instance), FF_SUCCESS);
   EXPECT_FALSE(PluginTextureSizes().empty());
 
   for (float cellType : {8.0f, 18.0f, 19.0f, 24.0f}) {
-    Set(instance, {{kBlurType, 0}});
-    ASSERT_EQ(runner_.Process(plugin_, instance), FF_SUCCESS);
-    Set(instance, {{kBlurType, cellType}});
-    ASSERT_EQ(runner_.Process(plugin_, instance), FF_SUCCESS);
+    Set(instance, {{"Blur Type", 0}});
+    ASSERT_EQ(runner_.Process(Plugin(), instance), FF_SUCCESS);
+    Set(instance, {{"Blur Type", cellType}});
+    ASSERT_EQ(runner_.Process(Plugin(), instance), FF_SUCCESS);
     EXPECT_TRUE(PluginTextureSizes().empty()) << cellType;
   }
 }
 
 TEST_F(FrameTest, HostFramebufferAndViewportAreBoundAgainAfterAPrepass) {
-  FFInstanceID instance = Start(Checker(64, 48, 4), 64, 48);
-  Set(instance, {{kBlurArea, kEverywhere}, {kBlurType, 1}});
+  FFInstanceID instance = Start(DetailedPicture(64, 48, 4), 64, 48);
+  Set(instance, {{"Blur Area", kEverywhere}, {"Blur Type", 1}});
   FFGLTextureStruct record = runner_.InputRecord();
   FFGLTextureStruct* inputs[] = {&record};
   const ProcessOpenGLStruct frame{1, inputs, runner_.OutputFramebuffer()};
   glBindFramebuffer(GL_FRAMEBUFFER, runner_.OutputFramebuffer());
   glViewport(0, 0, 64, 48);
-  ASSERT_EQ(plugin_.ProcessFrame(instance, &frame), FF_SUCCESS);
+  ASSERT_EQ(Plugin().ProcessFrame(instance, &frame), FF_SUCCESS);
   GLint framebuffer = 0;
   GLint viewport[4] = {};
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
@@ -307,41 +257,41 @@ TEST_F(FrameTest, HostFramebufferAndViewportAreBoundAgainAfterAPrepass) {
 }
 
 TEST_F(FrameTest, MissingInputAnswersFailureAndDrawsNothing) {
-  FFInstanceID instance = Start(Checker(16, 16, 2), 16, 16);
+  FFInstanceID instance = Start(DetailedPicture(16, 16, 2), 16, 16);
   runner_.ClearOutput(0.0f, 1.0f, 0.0f, 1.0f);
   const Picture before = runner_.ReadOutput();
 
   runner_.InputRecord().Handle = 0;
-  EXPECT_EQ(runner_.Process(plugin_, instance), FF_FAIL);
+  EXPECT_EQ(runner_.Process(Plugin(), instance), FF_FAIL);
   const ProcessOpenGLStruct noInputs{0, nullptr, runner_.OutputFramebuffer()};
-  EXPECT_EQ(plugin_.ProcessFrame(instance, &noInputs), FF_FAIL);
+  EXPECT_EQ(Plugin().ProcessFrame(instance, &noInputs), FF_FAIL);
   FFGLTextureStruct* nullInput[] = {nullptr};
   const ProcessOpenGLStruct nullEntry{1, nullInput, runner_.OutputFramebuffer()};
-  EXPECT_EQ(plugin_.ProcessFrame(instance, &nullEntry), FF_FAIL);
-  EXPECT_EQ(plugin_.ProcessFrame(instance, nullptr), FF_FAIL);
+  EXPECT_EQ(Plugin().ProcessFrame(instance, &nullEntry), FF_FAIL);
+  EXPECT_EQ(Plugin().ProcessFrame(instance, nullptr), FF_FAIL);
   EXPECT_EQ(runner_.ReadOutput().rgba, before.rgba);
 }
 
 TEST_F(FrameTest, FramesAfterAResizeUseTheNewSize) {
-  const Picture picture = Checker(64, 64, 4);
+  const Picture picture = DetailedPicture(64, 64, 4);
   FFInstanceID instance = Start(picture, 64, 64);
-  Set(instance, {{kLeftCrop, 0.5f}, {kBlurArea, kOutsideCrop}, {kBlurType, 0}});
-  ASSERT_EQ(runner_.Process(plugin_, instance), FF_SUCCESS);
+  Set(instance, {{"Left.Crop", 0.5f}, {"Blur Area", kOutsideCrop}, {"Blur Type", 0}});
+  ASSERT_EQ(runner_.Process(Plugin(), instance), FF_SUCCESS);
 
   std::string error;
   ASSERT_TRUE(runner_.ResizeOutput(32, 16, &error)) << error;
-  ASSERT_EQ(plugin_.Resize(instance, runner_.Viewport()), FF_SUCCESS);
+  ASSERT_EQ(Plugin().Resize(instance, runner_.Viewport()), FF_SUCCESS);
   const Picture output = Render(instance);
   const std::uint8_t transparent[4] = {0, 0, 0, 0};
   for (int x = 0; x < 32; ++x) EXPECT_EQ(Difference(output.At(x, 8), transparent) == 0, x < 16) << x;
 }
 
 TEST_F(FrameTest, BlurMotionAnimatesTheGlassOnlyWhenSet) {
-  FFInstanceID instance = Start(Checker(64, 64, 3), 64, 64);
-  Set(instance, {{kBlurArea, kEverywhere}, {kBlurType, 15}, {kBlurAmount, 0.5f}});
+  FFInstanceID instance = Start(DetailedPicture(64, 64, 3), 64, 64);
+  Set(instance, {{"Blur Area", kEverywhere}, {"Blur Type", 15}, {"Blur Amount", 0.5f}});
   const Picture still = Render(instance);
   EXPECT_EQ(Render(instance).rgba, still.rgba);
-  Set(instance, {{kBlurMotion, 1.0f}});
+  Set(instance, {{"Blur Motion", 1.0f}});
   EXPECT_NE(Render(instance).rgba, still.rgba);
 }
 

@@ -11,13 +11,11 @@
 #include "fxhost/frame_runner.h"
 #include "fxhost/plugin_library.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/host_fixture.h"
 
 namespace vmtest {
 namespace {
 
-constexpr FFUInt32 kBlurArea = 15;
-constexpr FFUInt32 kBlurType = 16;
-constexpr FFUInt32 kBlurAmount = 17;
 constexpr float kEverywhere = 3.0f;
 constexpr int kHostSide = 32;
 
@@ -26,17 +24,10 @@ fxhost::Picture Grey(int width, int height) {
                          std::vector<std::uint8_t>(static_cast<size_t>(width * height * 4), 120)};
 }
 
-class HostileInputTest : public GlTest {
+class HostileInputTest : public HostTest {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    ASSERT_TRUE(EnsureGlContext());
-    ASSERT_TRUE(plugin_.Open(VM_PLUGIN_PATH, &error)) << error;
-  }
-  static void TearDownTestSuite() { plugin_.Close(); }
-
   void SetUp() override {
-    GlTest::SetUp();
+    HostTest::SetUp();
     std::string error;
     ASSERT_TRUE(runner_.Create(Grey(kHostSide, kHostSide), 0, 0, kHostSide, kHostSide, &error)) << error;
   }
@@ -54,43 +45,36 @@ class HostileInputTest : public GlTest {
     const ProcessOpenGLStruct frame{1, inputs, framebuffer};
     glBindFramebuffer(GL_FRAMEBUFFER, runner_.OutputFramebuffer());
     glViewport(0, 0, static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
-    const FFUInt32 answer = plugin_.ProcessFrame(instance, &frame);
+    const FFUInt32 answer = Plugin().ProcessFrame(instance, &frame);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return answer;
   }
 
-  void SetAll(FFInstanceID instance, const std::vector<std::pair<FFUInt32, float>>& values) {
-    for (const auto& [index, value] : values) plugin_.SetFloatParam(instance, index, value);
-  }
-
   // After whatever came before, a fresh instance still draws defaults exactly.
   void ExpectContextStillWorks() {
-    FFInstanceID instance = plugin_.Instantiate(runner_.Viewport());
+    FFInstanceID instance = Plugin().Instantiate(runner_.Viewport());
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(runner_.Process(plugin_, instance), FF_SUCCESS);
+    EXPECT_EQ(runner_.Process(Plugin(), instance), FF_SUCCESS);
     EXPECT_EQ(runner_.ReadOutput().rgba, Grey(kHostSide, kHostSide).rgba);
-    plugin_.Deinstantiate(instance);
+    Plugin().Deinstantiate(instance);
   }
 
-  static fxhost::PluginLibrary plugin_;
   fxhost::FrameRunner runner_;
 };
-
-fxhost::PluginLibrary HostileInputTest::plugin_;
 
 bool IsFFAnswer(FFUInt32 answer) { return answer == FF_SUCCESS || answer == FF_FAIL; }
 
 TEST_F(HostileInputTest, ExtremeViewportsRenderOrFailCleanly) {
   const FFGLViewportStruct viewports[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 8192, 8192}, {0, 0, 8192, 1}};
   for (const FFGLViewportStruct& viewport : viewports) {
-    FFInstanceID instance = plugin_.Instantiate(viewport);
+    FFInstanceID instance = Plugin().Instantiate(viewport);
     ASSERT_NE(instance, nullptr) << viewport.width << " x " << viewport.height;
     for (float type : {0.0f, 1.0f, 7.0f}) {
-      SetAll(instance, {{kBlurArea, kEverywhere}, {kBlurType, type}, {kBlurAmount, 1.0f}});
+      Set(instance, {{"Blur Area", kEverywhere}, {"Blur Type", type}, {"Blur Amount", 1.0f}});
       EXPECT_TRUE(IsFFAnswer(Frame(instance, runner_.InputRecord(), runner_.OutputFramebuffer(), viewport)))
           << viewport.width << " x " << viewport.height << " type " << type;
     }
-    EXPECT_EQ(plugin_.Deinstantiate(instance), FF_SUCCESS);
+    EXPECT_EQ(Plugin().Deinstantiate(instance), FF_SUCCESS);
   }
   ExpectContextStillWorks();
 }
@@ -106,10 +90,10 @@ TEST_F(HostileInputTest, NonsenseTextureRecordsAndFramebuffersNeverCrash) {
       {kHostSide, kHostSide, kHostSide, kHostSide, 987654},  // a name that is no texture
   };
   const FFGLViewportStruct viewport = runner_.Viewport();
-  FFInstanceID instance = plugin_.Instantiate(viewport);
+  FFInstanceID instance = Plugin().Instantiate(viewport);
   ASSERT_NE(instance, nullptr);
   for (float type : {0.0f, 1.0f, 19.0f}) {
-    SetAll(instance, {{kBlurArea, kEverywhere}, {kBlurType, type}, {kBlurAmount, 0.7f}});
+    Set(instance, {{"Blur Area", kEverywhere}, {"Blur Type", type}, {"Blur Amount", 0.7f}});
     for (const FFGLTextureStruct& record : records) {
       for (FFUInt32 framebuffer : {runner_.OutputFramebuffer(), 987654u}) {
         EXPECT_TRUE(IsFFAnswer(Frame(instance, record, framebuffer, viewport)))
@@ -118,25 +102,25 @@ TEST_F(HostileInputTest, NonsenseTextureRecordsAndFramebuffersNeverCrash) {
       }
     }
   }
-  EXPECT_EQ(plugin_.Deinstantiate(instance), FF_SUCCESS);
+  EXPECT_EQ(Plugin().Deinstantiate(instance), FF_SUCCESS);
   ExpectContextStillWorks();
 }
 
 TEST_F(HostileInputTest, ValuesOutsideEveryRangeStillDraw) {
   const float inf = std::numeric_limits<float>::infinity();
   const float hostile[] = {std::nanf(""), inf, -inf, 3.4e38f, -3.4e38f, 1e9f, -1e9f, 2.5f, -0.5f};
-  FFInstanceID instance = plugin_.Instantiate(runner_.Viewport());
+  FFInstanceID instance = Plugin().Instantiate(runner_.Viewport());
   ASSERT_NE(instance, nullptr);
   for (float value : hostile) {
-    for (FFUInt32 index = 0; index < plugin_.ParamCount(); ++index) {
-      EXPECT_EQ(plugin_.SetFloatParam(instance, index, value), FF_SUCCESS) << index << " = " << value;
+    for (FFUInt32 index = 0; index < Plugin().ParamCount(); ++index) {
+      EXPECT_EQ(Plugin().SetFloatParam(instance, index, value), FF_SUCCESS) << index << " = " << value;
     }
-    EXPECT_EQ(runner_.Process(plugin_, instance), FF_SUCCESS) << value;
-    for (FFUInt32 index = 0; index < plugin_.ParamCount(); ++index) {
-      EXPECT_TRUE(std::isfinite(plugin_.GetFloatParam(instance, index))) << index << " after " << value;
+    EXPECT_EQ(runner_.Process(Plugin(), instance), FF_SUCCESS) << value;
+    for (FFUInt32 index = 0; index < Plugin().ParamCount(); ++index) {
+      EXPECT_TRUE(std::isfinite(Plugin().GetFloatParam(instance, index))) << index << " after " << value;
     }
   }
-  EXPECT_EQ(plugin_.Deinstantiate(instance), FF_SUCCESS);
+  EXPECT_EQ(Plugin().Deinstantiate(instance), FF_SUCCESS);
   ExpectContextStillWorks();
 }
 

@@ -5,7 +5,7 @@
 
 #include "tests/support/gl_name_census.h"
 #include "tests/support/gl_object_ledger.h"
-#include "tests/support/reliability_host.h"
+#include "tests/support/host_fixture.h"
 
 namespace vmtest {
 namespace {
@@ -20,7 +20,7 @@ constexpr int kShadersPerProgram = 2;
 const ParamSettings kGaussian = {{"Blur Area", 3}, {"Blur Type", 0}, {"Blur Amount", 0.5f}};
 const ParamSettings kBox = {{"Blur Area", 1}, {"Blur Type", 1}, {"Blur Amount", 0.5f}, {"Left.Crop", 0.2f}};
 
-class GlObjectTest : public ReliabilityTest {
+class GlObjectTest : public HostTest {
  protected:
   // Names made by the plugin and not deleted, "texture 5, framebuffer 7".
   static std::string LiveText(const GlObjectLedger& ledger) {

@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "tests/support/gl_errors.h"
-#include "tests/support/reliability_host.h"
+#include "tests/support/host_fixture.h"
 
 namespace vmtest {
 namespace {
@@ -150,11 +150,11 @@ struct StateCase {
   ParamSettings settings;
 };
 
-class GlStateTest : public ReliabilityTest {
+class GlStateTest : public HostTest {
  protected:
   void TearDown() override {
     ResetHostState();
-    ReliabilityTest::TearDown();
+    HostTest::TearDown();
   }
 };
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "tests/support/reliability_host.h"
+#include "tests/support/host_fixture.h"
 
 namespace vmtest {
 namespace {
@@ -70,7 +70,7 @@ std::vector<InstanceCase> SixteenInstances() {
   };
 }
 
-class InstancesTest : public ReliabilityTest {};
+class InstancesTest : public HostTest {};
 
 TEST_F(InstancesTest, SixteenInterleavedInstancesDrawAsTheyDoAlone) {
   const int frames = RunLength("VM_RELIABILITY_INSTANCE_FRAMES", 5);

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "tests/support/reliability_host.h"
+#include "tests/support/host_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer allocator's own count (GCC ships no header that declares it).
@@ -50,7 +50,7 @@ struct MemoryCase {
   bool togglePrepass;  // "Box" and "Pixelate" in turn: targets made and released every other frame
 };
 
-class MemoryTest : public ReliabilityTest {};
+class MemoryTest : public HostTest {};
 
 TEST_F(MemoryTest, FramesDoNotGrowTheHeap) {
   const int frames = RunLength("VM_RELIABILITY_MEMORY_FRAMES", 1800);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/gl_object_ledger.h"
-#include "tests/support/reliability_host.h"
+#include "tests/support/host_fixture.h"
 
 namespace vmtest {
 namespace {
@@ -27,7 +27,7 @@ struct StormCase {
 
 const ParamSettings kCrop = {{"Left.Crop", 0.2f}, {"Right.Crop", 0.8f}, {"Outside", 1}};
 
-class ResizeTest : public ReliabilityTest {
+class ResizeTest : public HostTest {
  protected:
   static Picture RenderAt(FrameRunner& runner, FFInstanceID instance, FrameSize size) {
     std::string error;

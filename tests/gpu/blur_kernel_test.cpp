@@ -12,6 +12,8 @@
 namespace vmtest {
 namespace {
 
+constexpr std::uint32_t kNoiseSeed = 12345u;
+
 constexpr float kDegrees = 3.1415927f / 180.0f;
 
 enum KernelType {
@@ -24,27 +26,6 @@ enum KernelType {
   kSmear = 7,
   kHexBokeh = 8,
 };
-
-Image PictureOf(int width, int height, const std::function<Rgba(int x, int y)>& texel) {
-  Image picture{width, height, {}};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const Rgba c = texel(x, y);
-      picture.rgba.insert(picture.rgba.end(), {c.r, c.g, c.b, c.a});
-    }
-  }
-  return picture;
-}
-
-// Deterministic noise in [0, 1], different per channel.
-Image NoisePicture(int width, int height) {
-  std::uint32_t state = 12345u;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-  };
-  return PictureOf(width, height, [&](int, int) { return Rgba{next(), next(), next(), next()}; });
-}
 
 float TexelCentre(int i, int size) { return (static_cast<float>(i) + 0.5f) / static_cast<float>(size); }
 
@@ -104,7 +85,7 @@ const ReferenceCase kReferenceCases[] = {
 };
 
 TEST_F(BlurKernelTest, KernelsMatchTheirTapByTapReference) {
-  const Image picture = NoisePicture(12, 10);
+  const Image picture = NoisePicture(12, 10, kNoiseSeed);
   for (const ReferenceCase& c : kReferenceCases) {
     SCOPED_TRACE(c.name);
     const Image expected = PictureOf(12, 10, [&](int x, int y) {
@@ -118,7 +99,7 @@ TEST_F(BlurKernelTest, KernelsMatchTheirTapByTapReference) {
 // from the CPU: a hash close to a whole number can wrap and move its tap across the square.
 // Such taps are rare, so nearly every pixel matches the reference.
 TEST_F(BlurKernelTest, FrostedGlassMatchesItsReferenceAtNearlyEveryPixel) {
-  const Image picture = NoisePicture(12, 10);
+  const Image picture = NoisePicture(12, 10, kNoiseSeed);
   for (float seed : {0.0f, 2.5f}) {
     SCOPED_TRACE(seed);
     const BlurKernelSettings settings{kFrostedGlass, 9.0f, 0.0f, 0.5f, 0.5f, 48.0f, 40.0f, seed};
@@ -138,7 +119,7 @@ TEST_F(BlurKernelTest, FrostedGlassMatchesItsReferenceAtNearlyEveryPixel) {
 }
 
 TEST_F(BlurKernelTest, ZeroRadiusReturnsThePictureAtThePixel) {
-  const Image picture = NoisePicture(9, 7);
+  const Image picture = NoisePicture(9, 7, kNoiseSeed);
   for (int type : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100}) {
     SCOPED_TRACE(type);
     ExpectImagesNear(Run(picture, {type, 0.0f, 0.4f, 0.3f, 0.7f, 36.0f, 28.0f}), picture, 1e-5f);
@@ -196,7 +177,7 @@ TEST_F(BlurKernelTest, SmearReadsNothingAheadOfThePixel) {
 }
 
 TEST_F(BlurKernelTest, MotionIsSymmetricAboutThePixel) {
-  const Image picture = NoisePicture(16, 16);
+  const Image picture = NoisePicture(16, 16, kNoiseSeed);
   for (float degrees : {0.0f, 30.0f, 90.0f, 135.0f}) {
     SCOPED_TRACE(degrees);
     const BlurKernelSettings forward{kMotion, 9.0f, degrees * kDegrees, 0.5f, 0.5f, 32.0f, 32.0f};
@@ -224,7 +205,7 @@ TEST_F(BlurKernelTest, MotionCentresOnThePixelAndSmearTrailsBehind) {
 TEST_F(BlurKernelTest, ZoomAndSpinTapsCoincideAtTheCentre) {
   constexpr int kWidth = 16;
   constexpr int kHeight = 12;
-  const Image picture = NoisePicture(kWidth, kHeight);
+  const Image picture = NoisePicture(kWidth, kHeight, kNoiseSeed);
   for (int type : {kZoom, kSpin}) {
     SCOPED_TRACE(type);
     const BlurKernelSettings settings{type,  60.0f, 0.0f, TexelCentre(5, kWidth), TexelCentre(7, kHeight),
@@ -253,7 +234,7 @@ TEST_F(BlurKernelTest, SpinArcStopsAtOnePointTwoRadians) {
 }
 
 TEST_F(BlurKernelTest, EveryOtherTypeIsFrostedGlass) {
-  const Image picture = NoisePicture(16, 16);
+  const Image picture = NoisePicture(16, 16, kNoiseSeed);
   const BlurKernelSettings frosted{kFrostedGlass, 6.0f, 0.3f, 0.4f, 0.6f, 64.0f, 64.0f};
   const Image expected = Run(picture, frosted);
   float change = 0.0f;
@@ -286,7 +267,7 @@ TEST_F(BlurKernelTest, FrostedGlassScattersWithinTheSquareOfHalfSideEightTenthsR
 }
 
 TEST_F(BlurKernelTest, FrostedGlassPatternMovesWithTheSeed) {
-  const Image picture = NoisePicture(16, 16);
+  const Image picture = NoisePicture(16, 16, kNoiseSeed);
   BlurKernelSettings settings{kFrostedGlass, 6.0f, 0.0f, 0.5f, 0.5f, 64.0f, 64.0f};
   const Image a = Run(picture, settings);
   settings.seed = 5.0f;

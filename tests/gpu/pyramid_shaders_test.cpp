@@ -11,26 +11,7 @@
 namespace vmtest {
 namespace {
 
-Image PictureOf(int width, int height, const std::function<Rgba(int x, int y)>& texel) {
-  Image picture{width, height, {}};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const Rgba c = texel(x, y);
-      picture.rgba.insert(picture.rgba.end(), {c.r, c.g, c.b, c.a});
-    }
-  }
-  return picture;
-}
-
-// Deterministic noise in [0, 1], different per channel.
-Image NoisePicture(int width, int height) {
-  std::uint32_t state = 987654u;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-  };
-  return PictureOf(width, height, [&](int, int) { return Rgba{next(), next(), next(), next()}; });
-}
+constexpr std::uint32_t kNoiseSeed = 987654u;
 
 Image Flat(int width, int height) {
   return PictureOf(width, height, [](int, int) { return Rgba{0.2f, 0.4f, 0.6f, 0.8f}; });
@@ -138,7 +119,7 @@ TEST_F(PyramidShadersTest, DownsampledCheckerboardIsUniformGrey) {
 }
 
 TEST_F(PyramidShadersTest, DownsampleGivesTheBoxAverageOfEachBlock) {
-  const Image source = NoisePicture(16, 12);
+  const Image source = NoisePicture(16, 12, kNoiseSeed);
   ExpectImagesNear(Downsample(source, 1, 1, kHalf, 8, 6), BlockMeans(source, 2, 8, 6), 1e-5f);
   ExpectImagesNear(Downsample(source, 1, 1, kOne, 4, 3), BlockMeans(source, 4, 4, 3), 1e-5f);
 }
@@ -146,7 +127,7 @@ TEST_F(PyramidShadersTest, DownsampleGivesTheBoxAverageOfEachBlock) {
 // A 16 x 16 host texture holding an 8 x 12 picture at its bottom left; the rest is loud, so a
 // single read outside the picture would show.
 TEST_F(PyramidShadersTest, DownsampleReadsOnlyInsideThePictureOfALargerTexture) {
-  const Image picture = NoisePicture(8, 12);
+  const Image picture = NoisePicture(8, 12, kNoiseSeed);
   const Image texture = PictureOf(16, 16, [&](int x, int y) {
     return x < 8 && y < 12 ? picture.At(x, y) : Rgba{100.0f, -50.0f, 100.0f, 50.0f};
   });
@@ -155,7 +136,7 @@ TEST_F(PyramidShadersTest, DownsampleReadsOnlyInsideThePictureOfALargerTexture) 
 }
 
 TEST_F(PyramidShadersTest, DualDownPassOfEvenSizeIsThePlainBlockAverage) {
-  const Image source = NoisePicture(8, 6);
+  const Image source = NoisePicture(8, 6, kNoiseSeed);
   ExpectImagesNear(DualFilter(source, 0, 4, 3), BlockMeans(source, 2, 4, 3), 1e-5f);
 }
 
@@ -182,7 +163,7 @@ Image ReferenceUpPass(const Image& source, int outWidth, int outHeight) {
 }
 
 TEST_F(PyramidShadersTest, DualUpPassMatchesItsTapReferenceForEveryNonZeroUp) {
-  const Image source = NoisePicture(4, 3);
+  const Image source = NoisePicture(4, 3, kNoiseSeed);
   const Image expected = ReferenceUpPass(source, 8, 6);
   for (int up : {1, 2, -1}) {
     SCOPED_TRACE(up);

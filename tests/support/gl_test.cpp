@@ -11,6 +11,26 @@ Rgba Image::At(int x, int y) const {
   return Rgba{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
+Image PictureOf(int width, int height, const std::function<Rgba(int x, int y)>& texel) {
+  Image picture{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgba c = texel(x, y);
+      picture.rgba.insert(picture.rgba.end(), {c.r, c.g, c.b, c.a});
+    }
+  }
+  return picture;
+}
+
+Image NoisePicture(int width, int height, std::uint32_t seed) {
+  std::uint32_t state = seed;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  return PictureOf(width, height, [&](int, int) { return Rgba{next(), next(), next(), next()}; });
+}
+
 bool EnsureGlContext() {
   // Lives for the whole test process; the process ends with the context current.
   static fxhost::EglContext context;
@@ -23,7 +43,8 @@ bool EnsureGlContext() {
   return context.MakeCurrent();
 }
 
-GLuint MakeTexture(int width, int height, const std::vector<float>& rgba, GLint internalFormat, GLint filter) {
+GLuint MakeTexture(int width, int height, const std::vector<float>& rgba, GLint internalFormat,
+                   GLint filter) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);

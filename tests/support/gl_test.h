@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ struct Image {
 
   Rgba At(int x, int y) const;
 };
+
+// A picture of w x h whose texel (x, y) the function gives, row 0 at the bottom.
+Image PictureOf(int width, int height, const std::function<Rgba(int x, int y)>& texel);
+
+// Deterministic noise in [0, 1], different per channel; the seed picks the pattern.
+Image NoisePicture(int width, int height, std::uint32_t seed);
 
 // Makes the shared context current, creating it and loading GL entry points on first use.
 // Returns false (with a gtest failure) when no context can be made.

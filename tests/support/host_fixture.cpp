@@ -1,4 +1,4 @@
-#include "tests/support/reliability_host.h"
+#include "tests/support/host_fixture.h"
 
 #include <dlfcn.h>
 
@@ -7,8 +7,6 @@
 
 namespace vmtest {
 namespace {
-
-constexpr int kCheckerCell = 5;
 
 struct LoadedPlugin {
   fxhost::PluginLibrary library;
@@ -40,7 +38,7 @@ std::string RgbaText(const std::uint8_t* pixel) {
 
 }  // namespace
 
-void ReliabilityTest::SetUp() {
+void HostTest::SetUp() {
   GlTest::SetUp();
   LoadedPlugin& plugin = Loaded();
   if (!plugin.open) plugin.open = plugin.library.Open(VM_PLUGIN_PATH, &plugin.error);
@@ -53,9 +51,9 @@ void ReliabilityTest::SetUp() {
   }
 }
 
-const fxhost::PluginLibrary& ReliabilityTest::Plugin() { return Loaded().library; }
+const fxhost::PluginLibrary& HostTest::Plugin() { return Loaded().library; }
 
-const void* ReliabilityTest::PluginCode() {
+const void* HostTest::PluginCode() {
   // Another handle to the file that is already loaded; closing it keeps the plugin loaded.
   void* handle = dlopen(VM_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD);
   if (handle == nullptr) return nullptr;
@@ -64,30 +62,30 @@ const void* ReliabilityTest::PluginCode() {
   return code;
 }
 
-void ReliabilityTest::Set(FFInstanceID instance, const ParamSettings& settings) {
+void HostTest::Set(FFInstanceID instance, const ParamSettings& settings) {
   for (const auto& [name, value] : settings) {
     ASSERT_EQ(Plugin().SetFloatParam(instance, ParamIndex(name), value), FF_SUCCESS) << name;
   }
 }
 
-FFInstanceID ReliabilityTest::Start(const fxhost::FrameRunner& runner, const ParamSettings& settings) {
+FFInstanceID HostTest::Start(const fxhost::FrameRunner& runner, const ParamSettings& settings) {
   const FFInstanceID instance = Plugin().Instantiate(runner.Viewport());
   EXPECT_NE(instance, nullptr);
   if (instance != nullptr) Set(instance, settings);
   return instance;
 }
 
-fxhost::Picture ReliabilityTest::Render(const fxhost::FrameRunner& runner, FFInstanceID instance) {
+fxhost::Picture HostTest::Render(const fxhost::FrameRunner& runner, FFInstanceID instance) {
   EXPECT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS);
   return runner.ReadOutput();
 }
 
-fxhost::Picture DetailedPicture(int width, int height) {
+fxhost::Picture DetailedPicture(int width, int height, int cell) {
   fxhost::Picture picture{width, height, {}};
   picture.rgba.reserve(static_cast<size_t>(width * height * 4));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const bool light = ((x / kCheckerCell) + (y / kCheckerCell)) % 2 == 0;
+      const bool light = ((x / cell) + (y / cell)) % 2 == 0;
       picture.rgba.insert(picture.rgba.end(),
                           {static_cast<std::uint8_t>(light ? 230 : 20),
                            static_cast<std::uint8_t>(x * 255 / std::max(width - 1, 1)),

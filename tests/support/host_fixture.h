@@ -1,6 +1,7 @@
-// What the reliability tests share: the plugin loaded once for the whole test process (and
-// warmed up, so that its GL loader has run before any GL entry point is swapped), parameters
-// set by their host-visible names, a test picture, and run lengths that a variable can change.
+// What tests that drive the built plugin as a host share: the plugin loaded once for the whole
+// test process (and warmed up, so that its GL loader has run before any GL entry point is
+// swapped), parameters set by their host-visible names, a test picture, picture comparison, and
+// run lengths that a variable can change.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ namespace vmtest {
 // Parameter values by name, set in order.
 using ParamSettings = std::vector<std::pair<std::string, float>>;
 
-class ReliabilityTest : public GlTest {
+class HostTest : public GlTest {
  protected:
   void SetUp() override;
 
@@ -31,8 +32,9 @@ class ReliabilityTest : public GlTest {
   static fxhost::Picture Render(const fxhost::FrameRunner& runner, FFInstanceID instance);
 };
 
-// A picture with detail everywhere (checks over two ramps), so that any treatment changes it.
-fxhost::Picture DetailedPicture(int width, int height);
+// A picture with detail everywhere (checks of the given cell over two ramps), so that any
+// treatment changes it.
+fxhost::Picture DetailedPicture(int width, int height, int cell = 5);
 
 // "" when the pictures are equal byte for byte, else their sizes or the first pixel that
 // differs and how many do.
