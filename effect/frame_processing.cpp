@@ -68,8 +68,8 @@ GLuint Veilmark4::PrepareBlur(const ProcessOpenGLStruct& frame, const veilmark::
   }
   const GLuint texture = prepass_.Run(Quad(), input, size.width, size.height, *settings);
 
-  // The pre-pass leaves its own framebuffer, viewport and source texture behind.
-  BindTexture(GL_TEXTURE0, 0);
+  // The pre-pass leaves its own framebuffer and viewport behind; its source texture on unit 0
+  // is replaced by the input when the composite binds its textures.
   glBindFramebuffer(GL_FRAMEBUFFER, frame.HostFBO);
   const FFGLViewportStruct& viewport = Viewport();
   glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
