@@ -17,7 +17,7 @@ std::string CommandOptions::Value(const std::string& name, const std::string& fa
   return found == values.end() ? fallback : found->second.back();
 }
 
-bool ParseCommandOptions(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs,
+bool ParseCommandOptions(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules,
                          CommandOptions* options, std::string* error) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
@@ -25,9 +25,9 @@ bool ParseCommandOptions(const std::vector<std::string>& arguments, const std::v
       options->positional.push_back(word);
       continue;
     }
-    const auto spec =
-        std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return word == s.name; });
-    if (spec == specs.end()) {
+    const auto rule =
+        std::find_if(rules.begin(), rules.end(), [&](const OptionRule& s) { return word == s.name; });
+    if (rule == rules.end()) {
       *error = "unknown option '" + word + "'";
       return false;
     }
@@ -35,7 +35,7 @@ bool ParseCommandOptions(const std::vector<std::string>& arguments, const std::v
       *error = "option '" + word + "' needs a value";
       return false;
     }
-    if (!spec->repeatable && options->Has(word)) {
+    if (!rule->repeatable && options->Has(word)) {
       *error = "option '" + word + "' is given more than once";
       return false;
     }

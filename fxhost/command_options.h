@@ -8,7 +8,7 @@
 
 namespace fxhost {
 
-struct OptionSpec {
+struct OptionRule {
   const char* name;  // with its dashes, "--size"
   bool repeatable;
 };
@@ -22,9 +22,9 @@ struct CommandOptions {
   std::string Value(const std::string& name, const std::string& fallback = "") const;
 };
 
-// Every option takes exactly one value. False, with *error set, for an option not in specs,
+// Every option takes exactly one value. False, with *error set, for an option not in rules,
 // an option without its value, or a non-repeatable option given twice.
-bool ParseCommandOptions(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs,
+bool ParseCommandOptions(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules,
                          CommandOptions* options, std::string* error);
 
 constexpr int kMaxPictureSide = 16384;

@@ -12,7 +12,7 @@ namespace fxhost {
 namespace {
 
 constexpr int kMaxFrames = 100000;
-const std::vector<OptionSpec> kOptions = {{"--in", false}, {"--out", false},    {"--size", false},
+const std::vector<OptionRule> kOptions = {{"--in", false}, {"--out", false},    {"--size", false},
                                           {"--set", true}, {"--frames", false}, {"--fps", false}};
 
 struct RenderArguments {

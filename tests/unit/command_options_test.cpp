@@ -9,15 +9,15 @@
 namespace {
 
 using fxhost::CommandOptions;
-using fxhost::OptionSpec;
+using fxhost::OptionRule;
 
-const std::vector<OptionSpec> kSpecs = {{"--out", false}, {"--set", true}};
+const std::vector<OptionRule> kRules = {{"--out", false}, {"--set", true}};
 
 TEST(CommandOptions, SplitsPositionalWordsAndOptions) {
   CommandOptions options;
   std::string error;
   ASSERT_TRUE(fxhost::ParseCommandOptions({"plugin.so", "--set", "A=1", "--out", "--x.png", "--set", "B=-2"},
-                                          kSpecs, &options, &error))
+                                          kRules, &options, &error))
       << error;
   EXPECT_EQ(options.positional, std::vector<std::string>{"plugin.so"});
   EXPECT_EQ(options.values.at("--set"), (std::vector<std::string>{"A=1", "B=-2"}));
@@ -36,7 +36,7 @@ TEST(CommandOptions, RejectionsNameTheOption) {
     SCOPED_TRACE(culprit);
     CommandOptions options;
     std::string error;
-    EXPECT_FALSE(fxhost::ParseCommandOptions(words, kSpecs, &options, &error));
+    EXPECT_FALSE(fxhost::ParseCommandOptions(words, kRules, &options, &error));
     EXPECT_NE(error.find(culprit), std::string::npos) << error;
   }
 }
