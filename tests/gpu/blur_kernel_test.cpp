@@ -54,19 +54,6 @@ class BlurKernelTest : public GlTest {
   }
 };
 
-void ExpectImagesNear(const Image& actual, const Image& expected, float tolerance) {
-  ASSERT_EQ(actual.rgba.size(), expected.rgba.size());
-  int reported = 0;
-  for (size_t i = 0; i < actual.rgba.size() && reported < 5; ++i) {
-    if (std::abs(actual.rgba[i] - expected.rgba[i]) > tolerance) {
-      ADD_FAILURE() << "pixel " << i / 4 % static_cast<size_t>(actual.width) << ", "
-                    << i / 4 / static_cast<size_t>(actual.width) << " channel " << i % 4 << ": "
-                    << actual.rgba[i] << " instead of " << expected.rgba[i];
-      ++reported;
-    }
-  }
-}
-
 struct ReferenceCase {
   const char* name;
   BlurKernelSettings settings;

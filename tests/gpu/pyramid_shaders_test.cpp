@@ -32,20 +32,6 @@ Image BlockMeans(const Image& picture, int factor, int outWidth, int outHeight) 
   });
 }
 
-void ExpectImagesNear(const Image& actual, const Image& expected, float tolerance) {
-  ASSERT_EQ(actual.width, expected.width);
-  ASSERT_EQ(actual.height, expected.height);
-  int reported = 0;
-  for (size_t i = 0; i < actual.rgba.size() && reported < 5; ++i) {
-    if (std::abs(actual.rgba[i] - expected.rgba[i]) > tolerance) {
-      ADD_FAILURE() << "pixel " << i / 4 % static_cast<size_t>(actual.width) << ", "
-                    << i / 4 / static_cast<size_t>(actual.width) << " channel " << i % 4 << ": "
-                    << actual.rgba[i] << " instead of " << expected.rgba[i];
-      ++reported;
-    }
-  }
-}
-
 float TexelCentre(int i, int size) { return (static_cast<float>(i) + 0.5f) / static_cast<float>(size); }
 
 class PyramidShadersTest : public GlTest {

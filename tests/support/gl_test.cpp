@@ -1,5 +1,7 @@
 #include "tests/support/gl_test.h"
 
+#include <cmath>
+
 #include "fx/scoped_bindings.h"
 #include "fx/shader_assembly.h"
 #include "fxhost/egl_context.h"
@@ -29,6 +31,20 @@ Image NoisePicture(int width, int height, std::uint32_t seed) {
     return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
   };
   return PictureOf(width, height, [&](int, int) { return Rgba{next(), next(), next(), next()}; });
+}
+
+void ExpectImagesNear(const Image& actual, const Image& expected, float tolerance) {
+  ASSERT_EQ(actual.width, expected.width);
+  ASSERT_EQ(actual.height, expected.height);
+  int reported = 0;
+  for (size_t i = 0; i < actual.rgba.size() && reported < 5; ++i) {
+    if (std::abs(actual.rgba[i] - expected.rgba[i]) > tolerance) {
+      ADD_FAILURE() << "pixel " << i / 4 % static_cast<size_t>(actual.width) << ", "
+                    << i / 4 / static_cast<size_t>(actual.width) << " channel " << i % 4 << ": "
+                    << actual.rgba[i] << " instead of " << expected.rgba[i];
+      ++reported;
+    }
+  }
 }
 
 bool EnsureGlContext() {

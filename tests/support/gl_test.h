@@ -38,6 +38,9 @@ Image PictureOf(int width, int height, const std::function<Rgba(int x, int y)>& 
 // Deterministic noise in [0, 1], different per channel; the seed picks the pattern.
 Image NoisePicture(int width, int height, std::uint32_t seed);
 
+// Fails the test (reporting the first few) where a channel differs by more than tolerance.
+void ExpectImagesNear(const Image& actual, const Image& expected, float tolerance);
+
 // Makes the shared context current, creating it and loading GL entry points on first use.
 // Returns false (with a gtest failure) when no context can be made.
 bool EnsureGlContext();
