@@ -15,14 +15,11 @@ constexpr GLint kTargetFormat = GL_RGBA8;
 constexpr int kLargeStep = 4;
 constexpr int kSmallStep = 2;
 
-void BindSource(GLuint texture) {
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture);
-}
-
-void DrawInto(const fx::ScreenQuad& quad, const fx::RenderTarget& target) {
-  glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
-  glViewport(0, 0, target.Width(), target.Height());
+// One pass: the source on unit 0 (active throughout the frame), drawn over the whole target.
+void DrawInto(fx::PassStateScope& passes, const fx::ScreenQuad& quad, GLuint source,
+              const fx::RenderTarget& target) {
+  ffglex::Scoped2DTextureBinding sourceBinding(source);
+  passes.UseOwnTarget(target.Framebuffer(), target.Width(), target.Height());
   quad.Draw();
 }
 
@@ -51,22 +48,23 @@ void BlurPrepass::ReleaseTargets() {
   output_.Release();
 }
 
-GLuint BlurPrepass::Run(const fx::ScreenQuad& quad, const InputTexture& input, float width, float height,
-                        const PrepassSettings& settings) {
+GLuint BlurPrepass::Run(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const InputTexture& input,
+                        float width, float height, const PrepassSettings& settings) {
   if (settings.kernelCode < kDualFilterKernel || settings.kernelCode > kLastKernel) return 0;
   const Reduction reduction =
       PlanReduction(settings.kernelCode, settings.radius, width, settings.resolutionScale, settings.quality);
   Picture reduced{};
-  if (!Downsample(quad, input, width, height, reduction.factor, &reduced)) return 0;
-  if (!output_.EnsureSize(reduced.width, reduced.height, kTargetFormat)) return 0;
+  if (!Downsample(passes, quad, input, width, height, reduction.factor, &reduced)) return 0;
+  if (!output_.EnsureSize(reduced.width, reduced.height, kTargetFormat, passes)) return 0;
   if (settings.kernelCode == kDualFilterKernel) {
-    return RunPyramid(quad, reduced, PyramidLevelCount(reduction.radius, reduction.factor));
+    return RunPyramid(passes, quad, reduced, PyramidLevelCount(reduction.radius, reduction.factor));
   }
-  return RunKernel(quad, reduced, width, height, settings, reduction.radius);
+  return RunKernel(passes, quad, reduced, width, height, settings, reduction.radius);
 }
 
-bool BlurPrepass::Downsample(const fx::ScreenQuad& quad, const InputTexture& input, float width, float height,
-                             int factor, Picture* reduced) {
+bool BlurPrepass::Downsample(fx::PassStateScope& passes, const fx::ScreenQuad& quad,
+                             const InputTexture& input, float width, float height, int factor,
+                             Picture* reduced) {
   ffglex::ScopedProgramBinding programScope(downsample_.GetProgramID());
   downsample_.SetUniform1i("uTex", 0);
   Picture source{input.name, input.width > 1 ? input.width : 1, input.height > 1 ? input.height : 1};
@@ -77,15 +75,15 @@ bool BlurPrepass::Downsample(const fx::ScreenQuad& quad, const InputTexture& inp
     const int step = factor / reduction >= kLargeStep ? kLargeStep : kSmallStep;
     reduction *= step;
     fx::RenderTarget& target = steps_[static_cast<size_t>(k)];
-    if (!target.EnsureSize(ReducedSide(width, reduction), ReducedSide(height, reduction), kTargetFormat)) {
+    if (!target.EnsureSize(ReducedSide(width, reduction), ReducedSide(height, reduction), kTargetFormat,
+                           passes)) {
       return false;
     }
-    BindSource(source.texture);
     downsample_.SetUniform2f("uMaxUV", maxU, maxV);
     downsample_.SetUniform2f("uTexel", maxU / static_cast<float>(source.width),
                              maxV / static_cast<float>(source.height));
     downsample_.SetUniform1f("uSpan", step == kLargeStep ? 1.0f : 0.5f);
-    DrawInto(quad, target);
+    DrawInto(passes, quad, source.texture, target);
     source = Picture{target.Texture(), target.Width(), target.Height()};
     maxU = 1.0f;
     maxV = 1.0f;
@@ -94,10 +92,9 @@ bool BlurPrepass::Downsample(const fx::ScreenQuad& quad, const InputTexture& inp
   return true;
 }
 
-GLuint BlurPrepass::RunKernel(const fx::ScreenQuad& quad, const Picture& reduced, float width, float height,
-                              const PrepassSettings& settings, float radius) {
+GLuint BlurPrepass::RunKernel(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const Picture& reduced,
+                              float width, float height, const PrepassSettings& settings, float radius) {
   ffglex::ScopedProgramBinding programScope(kernel_.GetProgramID());
-  BindSource(reduced.texture);
   kernel_.SetUniform1i("uTex", 0);
   kernel_.SetUniform2f("uRes", width, height);
   kernel_.SetUniform1i("uType", settings.kernelCode);
@@ -105,11 +102,12 @@ GLuint BlurPrepass::RunKernel(const fx::ScreenQuad& quad, const Picture& reduced
   kernel_.SetUniform1f("uAng", settings.angle);
   kernel_.SetUniform2f("uCenter", settings.centerX, settings.centerY);
   kernel_.SetUniform1f("uSeed", 0.0f);
-  DrawInto(quad, output_);
+  DrawInto(passes, quad, reduced.texture, output_);
   return output_.Texture();
 }
 
-GLuint BlurPrepass::RunPyramid(const fx::ScreenQuad& quad, const Picture& reduced, int levelCount) {
+GLuint BlurPrepass::RunPyramid(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const Picture& reduced,
+                               int levelCount) {
   ffglex::ScopedProgramBinding programScope(dualFilter_.GetProgramID());
   dualFilter_.SetUniform1i("uTex", 0);
 
@@ -117,26 +115,24 @@ GLuint BlurPrepass::RunPyramid(const fx::ScreenQuad& quad, const Picture& reduce
   int depth = 0;
   for (; depth < levelCount; ++depth) {
     fx::RenderTarget& level = levels_[static_cast<size_t>(depth)];
-    if (!level.EnsureSize(HalfLevelSide(source.width), HalfLevelSide(source.height), kTargetFormat)) {
+    if (!level.EnsureSize(HalfLevelSide(source.width), HalfLevelSide(source.height), kTargetFormat, passes)) {
       if (depth == 0) return reduced.texture;
       break;
     }
-    BindSource(source.texture);
     dualFilter_.SetUniform2f("uTexel", 1.0f / static_cast<float>(source.width),
                              1.0f / static_cast<float>(source.height));
     dualFilter_.SetUniform1i("uUp", 0);
-    DrawInto(quad, level);
+    DrawInto(passes, quad, source.texture, level);
     source = Picture{level.Texture(), level.Width(), level.Height()};
   }
 
   for (int j = depth; j >= 1; --j) {
     const fx::RenderTarget& from = levels_[static_cast<size_t>(j - 1)];
     const fx::RenderTarget& to = j >= 2 ? levels_[static_cast<size_t>(j - 2)] : output_;
-    BindSource(from.Texture());
     dualFilter_.SetUniform2f("uTexel", 1.0f / static_cast<float>(from.Width()),
                              1.0f / static_cast<float>(from.Height()));
     dualFilter_.SetUniform1i("uUp", 1);
-    DrawInto(quad, to);
+    DrawInto(passes, quad, from.Texture(), to);
   }
   return output_.Texture();
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "fx/gl.h"
+#include "fx/pass_state_scope.h"
 #include "fx/render_target.h"
 #include "fx/screen_quad.h"
 #include "fx/shader_program.h"
@@ -45,10 +46,10 @@ class BlurPrepass {
   void ReleasePrograms();
   void ReleaseTargets();
 
-  // The texture of the pre-blurred picture, covering the whole frame, or 0 on failure.
-  // Leaves the framebuffer, viewport and unit 0's texture as its last pass left them.
-  GLuint Run(const fx::ScreenQuad& quad, const InputTexture& input, float width, float height,
-             const PrepassSettings& settings);
+  // The texture of the pre-blurred picture, covering the whole frame, or 0 on failure. Every
+  // pass and target creation goes through the frame's pass scope; unit 0 is unbound afterwards.
+  GLuint Run(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const InputTexture& input, float width,
+             float height, const PrepassSettings& settings);
 
   bool HasOutput() const { return output_.Framebuffer() != 0; }
 
@@ -59,11 +60,12 @@ class BlurPrepass {
     GLint height;
   };
 
-  bool Downsample(const fx::ScreenQuad& quad, const InputTexture& input, float width, float height,
-                  int factor, Picture* reduced);
-  GLuint RunKernel(const fx::ScreenQuad& quad, const Picture& reduced, float width, float height,
-                   const PrepassSettings& settings, float radius);
-  GLuint RunPyramid(const fx::ScreenQuad& quad, const Picture& reduced, int levelCount);
+  bool Downsample(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const InputTexture& input,
+                  float width, float height, int factor, Picture* reduced);
+  GLuint RunKernel(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const Picture& reduced,
+                   float width, float height, const PrepassSettings& settings, float radius);
+  GLuint RunPyramid(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const Picture& reduced,
+                    int levelCount);
 
   fx::ShaderProgram downsample_;
   fx::ShaderProgram dualFilter_;

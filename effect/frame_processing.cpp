@@ -8,6 +8,7 @@ namespace {
 
 constexpr double kBlurPhaseWrap = 10000.0;
 constexpr double kBlurPhaseRate = 2.0;  // per second at "Blur Motion" 1
+constexpr GLuint kBlurUnit = 1;         // the pre-blurred picture's texture unit; the input is on 0
 
 const FFGLTextureStruct* FirstInput(const ProcessOpenGLStruct* frame) {
   if (frame == nullptr || frame->numInputTextures == 0 || frame->inputTextures == nullptr) return nullptr;
@@ -21,9 +22,17 @@ float CoveredFraction(FFUInt32 pictureSide, FFUInt32 hardwareSide) {
 
 float FrameSide(FFUInt32 side) { return side == 0 ? 1.0f : static_cast<float>(side); }
 
-void BindTexture(GLenum unit, GLuint texture) {
-  glActiveTexture(unit);
-  glBindTexture(GL_TEXTURE_2D, texture);
+// Draws the quad with the input on unit 0 and the pre-blurred picture on unit 1; both units are
+// unbound afterwards, with unit 0 active.
+void DrawWithTextures(const fx::ScreenQuad& quad, GLuint input, GLuint blurred) {
+  ffglex::ScopedActiveTexture blurUnit(kBlurUnit);
+  ffglex::Scoped2DTextureBinding blurBinding(blurred);
+  blurUnit.EndScope();
+  ffglex::Scoped2DTextureBinding inputBinding(input);
+  quad.Draw();
+  inputBinding.EndScope();
+  ffglex::ScopedActiveTexture unbindUnit(kBlurUnit);
+  blurBinding.EndScope();
 }
 
 }  // namespace
@@ -31,6 +40,9 @@ void BindTexture(GLenum unit, GLuint texture) {
 FFUInt32 Veilmark4::ProcessOpenGL(const ProcessOpenGLStruct* frame) {
   const FFGLTextureStruct* inputRecord = FirstInput(frame);
   if (inputRecord == nullptr || inputRecord->Handle == 0) return FF_FAIL;
+  // The instance's objects exist only on the context it was made on; a host that deleted its
+  // input texture must not get a picture of whatever the name now means.
+  if (!context_.IsCurrent() || glIsTexture(inputRecord->Handle) == GL_FALSE) return FF_FAIL;
   const veilmark::InputTexture input{
       inputRecord->Handle, CoveredFraction(inputRecord->Width, inputRecord->HardwareWidth),
       CoveredFraction(inputRecord->Height, inputRecord->HardwareHeight),
@@ -40,18 +52,16 @@ FFUInt32 Veilmark4::ProcessOpenGL(const ProcessOpenGLStruct* frame) {
   const veilmark::FrameSize size = CurrentFrameSize();
   const veilmark::ParamView params{Values(), indices_};
   const veilmark::BlurControls blur = veilmark::ReadBlurControls(params, size);
-  const GLuint blurTexture = PrepareBlur(*frame, input, size, blur);
+  // Ends after the composite, putting back the host state the passes changed.
+  fx::PassStateScope passes;
+  const GLuint blurTexture = PrepareBlur(passes, input, size, blur);
 
+  passes.UseHostTarget();
   ffglex::ScopedProgramBinding programScope(composite_.GetProgramID());
-  BindTexture(GL_TEXTURE0, input.name);
-  BindTexture(GL_TEXTURE1, blurTexture != 0 ? blurTexture : input.name);
   AdvanceBlurPhase(frameDelta);
   veilmark::SetCompositeUniforms(composite_, veilmark::ComputeCompositeUniforms(
                                                  params, size, {input.maxU, input.maxV}, blur, blurPhase_));
-  Quad().Draw();
-
-  BindTexture(GL_TEXTURE1, 0);
-  BindTexture(GL_TEXTURE0, 0);
+  DrawWithTextures(Quad(), input.name, blurTexture != 0 ? blurTexture : input.name);
   return FF_SUCCESS;
 }
 
@@ -59,22 +69,14 @@ veilmark::FrameSize Veilmark4::CurrentFrameSize() const {
   return {FrameSide(Viewport().width), FrameSide(Viewport().height)};
 }
 
-GLuint Veilmark4::PrepareBlur(const ProcessOpenGLStruct& frame, const veilmark::InputTexture& input,
+GLuint Veilmark4::PrepareBlur(fx::PassStateScope& passes, const veilmark::InputTexture& input,
                               veilmark::FrameSize size, const veilmark::BlurControls& blur) {
   const std::optional<veilmark::PrepassSettings> settings = veilmark::PlanPrepass(blur, size);
   if (!settings) {
     if (prepass_.HasOutput()) prepass_.ReleaseTargets();
     return 0;
   }
-  const GLuint texture = prepass_.Run(Quad(), input, size.width, size.height, *settings);
-
-  // The pre-pass leaves its own framebuffer and viewport behind; its source texture on unit 0
-  // is replaced by the input when the composite binds its textures.
-  glBindFramebuffer(GL_FRAMEBUFFER, frame.HostFBO);
-  const FFGLViewportStruct& viewport = Viewport();
-  glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
-             static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
-  return texture;
+  return prepass_.Run(passes, Quad(), input, size.width, size.height, *settings);
 }
 
 void Veilmark4::AdvanceBlurPhase(double frameDelta) {

@@ -2,6 +2,7 @@
 
 #include "effect/parameter_options.h"
 #include "fx/shader_assembly.h"
+#include "host/log.h"
 #include "shaders/shaders.h"
 
 using veilmark::kBlurAreaOptions;
@@ -15,6 +16,8 @@ namespace {
 
 constexpr float kMaxAngleDegrees = 180.0f;
 constexpr std::int32_t kBalancedQuality = 1;
+constexpr const char* kForeignContextRelease =
+    "Olvanworks: instance released on another GL context; its GL objects were not deleted";
 
 }  // namespace
 
@@ -31,6 +34,7 @@ Veilmark4::Veilmark4() {
 Veilmark4::~Veilmark4() = default;
 
 FFUInt32 Veilmark4::InitGL(const FFGLViewportStruct& viewport) {
+  context_.Remember();
   const bool built = fx::CompileWithPrelude(composite_, shaders::kCompositeFragment) &&
                      prepass_.BuildPrograms() && Quad().Create(false);
   if (!built) {
@@ -42,6 +46,11 @@ FFUInt32 Veilmark4::InitGL(const FFGLViewportStruct& viewport) {
 }
 
 FFUInt32 Veilmark4::DeInitGL() {
+  if (!context_.IsCurrent()) {
+    // The names may belong to the current context's own objects; only deleting nothing is safe.
+    LogMessage(kForeignContextRelease);
+    return FF_SUCCESS;
+  }
   composite_.Release();
   prepass_.ReleasePrograms();
   prepass_.ReleaseTargets();

@@ -5,6 +5,8 @@
 #include "effect/frame_uniforms.h"
 #include "effect/param_indices.h"
 #include "fx/base.h"
+#include "fx/gl_context.h"
+#include "fx/pass_state_scope.h"
 #include "fx/shader_program.h"
 
 class Veilmark4 : public fx::Base {
@@ -29,10 +31,11 @@ class Veilmark4 : public fx::Base {
   veilmark::FrameSize CurrentFrameSize() const;
   // Runs the pre-pass when the treatment needs it and answers its texture (0 when none);
   // releases the pre-pass targets when it does not run.
-  GLuint PrepareBlur(const ProcessOpenGLStruct& frame, const veilmark::InputTexture& input,
+  GLuint PrepareBlur(fx::PassStateScope& passes, const veilmark::InputTexture& input,
                      veilmark::FrameSize size, const veilmark::BlurControls& blur);
   void AdvanceBlurPhase(double frameDelta);
 
+  fx::GlContextIdentity context_;  // the host's context at InitGL: the only one the GL objects live on
   fx::ShaderProgram composite_;
   veilmark::BlurPrepass prepass_;
   veilmark::ParamIndices indices_;

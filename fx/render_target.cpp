@@ -1,5 +1,7 @@
 #include "fx/render_target.h"
 
+#include "fx/scoped_bindings.h"
+
 namespace fx {
 namespace {
 
@@ -7,20 +9,20 @@ GLenum PixelType(GLint internalFormat) {
   return internalFormat == GL_RGBA16F || internalFormat == GL_RGBA32F ? GL_FLOAT : GL_UNSIGNED_BYTE;
 }
 
+// On unit 0, which the pass scope made active.
 void AllocateTexture(GLuint texture, GLint width, GLint height, GLint internalFormat) {
-  glBindTexture(GL_TEXTURE_2D, texture);
+  ffglex::Scoped2DTextureBinding binding(texture);
   glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGBA, PixelType(internalFormat),
                nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace
 
-bool RenderTarget::EnsureSize(GLint width, GLint height, GLint internalFormat) {
+bool RenderTarget::EnsureSize(GLint width, GLint height, GLint internalFormat, PassStateScope& passes) {
   const GLint w = width > 0 ? width : 1;
   const GLint h = height > 0 ? height : 1;
   if (framebuffer_ != 0 && w == width_ && h == height_ && internalFormat == internalFormat_) return true;
@@ -30,18 +32,16 @@ bool RenderTarget::EnsureSize(GLint width, GLint height, GLint internalFormat) {
   height_ = h;
   internalFormat_ = internalFormat;
 
+  passes.PrepareAllocation();
   glGenTextures(1, &texture_);
   AllocateTexture(texture_, w, h, internalFormat);
   glGenFramebuffers(1, &framebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  passes.UseOwnTarget(framebuffer_, w, h);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glViewport(0, 0, w, h);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-  if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    passes.ClearOwnTarget();
+    return true;
+  }
   Release();
   return false;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fx/gl.h"
+#include "fx/pass_state_scope.h"
 
 namespace fx {
 
@@ -13,8 +14,10 @@ class RenderTarget {
   RenderTarget& operator=(const RenderTarget&) = delete;
 
   // Keeps a target of this size and format as it is (no GL call); otherwise re-creates it,
-  // transparent black. Sizes below 1 count as 1. False when the framebuffer is incomplete.
-  bool EnsureSize(GLint width, GLint height, GLint internalFormat);
+  // transparent black, under the pass state of the frame's scope, which puts back what the
+  // creation changed when it ends. Sizes below 1 count as 1. False when the framebuffer is
+  // incomplete.
+  bool EnsureSize(GLint width, GLint height, GLint internalFormat, PassStateScope& passes);
   void Release();
 
   GLuint Framebuffer() const { return framebuffer_; }

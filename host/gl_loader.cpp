@@ -26,8 +26,8 @@ bool EntryPointsLoaded() {
       // framebuffers and renderbuffers
       glGenFramebuffers != nullptr, glBindFramebuffer != nullptr, glFramebufferTexture2D != nullptr,
       glCheckFramebufferStatus != nullptr, glDeleteFramebuffers != nullptr, glBindRenderbuffer != nullptr,
-      // texture units
-      glActiveTexture != nullptr};
+      // texture units and samplers
+      glActiveTexture != nullptr, glBindSampler != nullptr};
   return std::all_of(loaded.begin(), loaded.end(), [](bool entryLoaded) { return entryLoaded; });
 }
 

@@ -75,14 +75,15 @@ vec4 pixelSample(vec2 px, bool hex) {
 
 // Outside the composition these read its nearest border. The input is also kept half a texel
 // inside the picture, so the padding of a texture larger than its picture never shows, whatever
-// the host's filtering.
+// the host's filtering. Both read level 0: the host's mipmaps, current or stale, never show.
 vec4 srcAt(vec2 p) {
   vec2 halfTexel = 0.5 / vec2(textureSize(uTex, 0));
   vec2 tc = clamp(p / uRes, 0.0, 1.0) * uMaxUV;
-  return texture(uTex, min(max(tc, halfTexel), uMaxUV - halfTexel));
+  return textureLod(uTex, min(max(tc, halfTexel), uMaxUV - halfTexel), 0.0);
 }
 
-vec4 blurAt(vec2 p) { return texture(uBlur, clamp(p / uRes, 0.0, 1.0)); }
+// Without a pre-blurred picture uBlur is the input itself.
+vec4 blurAt(vec2 p) { return textureLod(uBlur, clamp(p / uRes, 0.0, 1.0), 0.0); }
 
 // Input colour at the nearest seed; each cell has one seed within its middle 70%. The strict
 // comparison keeps the first of equally near seeds in scan order.
@@ -174,7 +175,7 @@ vec4 effected(vec2 px, vec4 src) {
   if (t == 19) return tiles(px);
   if (t == 24) return triPix(px);
 
-  vec4 bl = texture(uBlur, uv);
+  vec4 bl = textureLod(uBlur, uv, 0.0);
   if (t == 11 || t == 12) {
     // Sharp within uFocus of the line (tilt-shift) or the point (iris), fully blurred from
     // uFocus * 2 + 1 on.

@@ -13,9 +13,13 @@ uniform vec2 uMaxUV;
 uniform vec2 uTexel;
 uniform float uSpan;
 
+// Level 0 always: an output pixel spans 2 or 4 source texels, so an implicit level of detail
+// would read the host's mipmaps, which may be stale.
+vec4 tap(vec2 tc) { return textureLod(uTex, tc, 0.0); }
+
 vec4 blockAverage(vec2 ctr, vec2 o) {
-  return 0.25 * (texture(uTex, ctr + vec2(-o.x, -o.y)) + texture(uTex, ctr + vec2(o.x, -o.y)) +
-                 texture(uTex, ctr + vec2(-o.x, o.y)) + texture(uTex, ctr + vec2(o.x, o.y)));
+  return 0.25 * (tap(ctr + vec2(-o.x, -o.y)) + tap(ctr + vec2(o.x, -o.y)) + tap(ctr + vec2(-o.x, o.y)) +
+                 tap(ctr + vec2(o.x, o.y)));
 }
 
 void main() {

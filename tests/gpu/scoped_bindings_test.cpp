@@ -220,7 +220,8 @@ class FramebufferScopeTest : public ScopedBindingsTest {
  protected:
   void SetUp() override {
     ScopedBindingsTest::SetUp();
-    for (fx::RenderTarget& target : targets_) ASSERT_TRUE(target.EnsureSize(2, 2, GL_RGBA8));
+    fx::PassStateScope passes;
+    for (fx::RenderTarget& target : targets_) ASSERT_TRUE(target.EnsureSize(2, 2, GL_RGBA8, passes));
   }
   void TearDown() override {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -80,7 +80,8 @@ TestProgram::TestProgram(const std::string& fragmentBody)
 TestProgram::~TestProgram() { program_.Release(); }
 
 Canvas::Canvas(int width, int height, GLint internalFormat) {
-  EXPECT_TRUE(target_.EnsureSize(width, height, internalFormat));
+  fx::PassStateScope passes;
+  EXPECT_TRUE(target_.EnsureSize(width, height, internalFormat, passes));
   EXPECT_TRUE(quad_.Create(false));
 }
 

@@ -1,0 +1,71 @@
+// The GL state of one frame's passes, owned in one place. A frame opens the scope before its
+// first GL change: it reads the host's state once, with a fixed set of queries, and makes unit 0
+// active. Each pass then asks for the state it draws under, and when the scope ends every host
+// value it changed is put back. The passes use texture units 0 and 1 only.
+#pragma once
+
+#include <array>
+
+#include "fx/gl.h"
+#include "fx/scoped_bindings.h"
+
+namespace fx {
+
+// The fixed-function state a draw depends on.
+struct RasterState {
+  bool blend = false;
+  bool scissorTest = false;
+  bool depthTest = false;
+  bool cullFace = false;
+  bool framebufferSrgb = false;
+  GLint polygonMode = GL_FILL;
+  std::array<GLboolean, 4> colorMask{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+};
+
+class PassStateScope {
+ public:
+  PassStateScope();
+  ~PassStateScope() { EndScope(); }
+  PassStateScope(const PassStateScope&) = delete;
+  PassStateScope& operator=(const PassStateScope&) = delete;
+
+  // Drawing into the whole of one of the plugin's own framebuffers: it is bound for drawing and
+  // reading with the viewport (0, 0, width, height); no blending, scissor, depth test or
+  // culling, filled polygons, every channel written, no sRGB conversion, sampler 0 on units 0
+  // and 1.
+  void UseOwnTarget(GLuint framebuffer, GLint width, GLint height);
+  // Before a texture is allocated without data: no pixel-unpack buffer bound.
+  void PrepareAllocation();
+  // Clears the own target bound by UseOwnTarget to transparent black.
+  void ClearOwnTarget();
+  // Drawing into the host's framebuffers and viewport as they were when the scope began, under
+  // the host's blending, scissor, depth, colour mask and sRGB settings, with culling off, filled
+  // polygons and sampler 0 on units 0 and 1.
+  void UseHostTarget();
+  // Puts back every host value the scope changed; only the first call does anything.
+  void EndScope();
+
+ private:
+  void ApplyRaster(const RasterState& wanted);
+  void UseDefaultSamplers();
+  void BindHostTarget();
+
+  // The host's values, read when the scope began.
+  RasterState hostRaster_;
+  GLint hostDrawFramebuffer_ = 0;
+  GLint hostReadFramebuffer_ = 0;
+  std::array<GLint, 4> hostViewport_{};
+  std::array<GLint, 2> hostSamplers_{};  // units 0 and 1
+  GLint hostUnpackBuffer_ = 0;
+  std::array<GLfloat, 4> hostClearColor_{};
+
+  // What the scope has changed so far.
+  RasterState raster_;
+  bool ownTargetBound_ = false;
+  bool samplersChanged_ = false;
+  bool unpackBufferChanged_ = false;
+  bool clearColorChanged_ = false;
+  ffglex::ScopeFlag active_;
+};
+
+}  // namespace fx
