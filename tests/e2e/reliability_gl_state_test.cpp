@@ -1,139 +1,143 @@
-// The host's GL state around a frame. The host sets state far from the defaults (blending,
-// depth test, scissor box, a program, unit 3 active, textures on units 0 and 1); after a frame
-// it must find its framebuffer and viewport, program 0, units 0 and 1 unbound with unit 0
-// active, and blending, depth and scissor exactly as it left them, and no GL error raised. A
-// rejected frame changes nothing at all.
+// The host's GL state around a frame. Real hosts leave their own state behind: blending, a
+// scissor box, a colour mask, sRGB conversion, face culling, line polygons, sampler objects, a
+// pixel-unpack buffer, a framebuffer and viewport other than the records say, mipmapped inputs.
+// Under each, a frame must draw the picture it draws from clean state (with the host's
+// blending, scissor, colour mask and sRGB applied to the final draw, as the host asked), and the
+// host must find its state as it left it afterwards, except what a frame is allowed to change:
+// program 0, units 0 and 1 unbound, unit 0 active. A frame the plugin rejects, and a frame or a
+// release on a context the instance was not made on, change nothing at all.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <ostream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "tests/support/gl_errors.h"
+#include "tests/support/gl_object_ledger.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/host_gl_state.h"
 
 namespace vmtest {
 namespace {
 
 using fxhost::FrameRunner;
+using fxhost::Picture;
 
 // Wide enough for the reductions that take two downsample steps.
 constexpr int kWidth = 512;
 constexpr int kHeight = 288;
+// What the host's framebuffer holds before each frame (premultiplied).
+constexpr std::array<float, 4> kHostBackground{0.1f, 0.3f, 0.5f, 0.6f};
+constexpr GLint kHostTextureUnit = 3;
+constexpr const char* kForeignReleaseLine =
+    "Olvanworks: instance released on another GL context; its GL objects were not deleted";
 
-// The state the host cares about, read back from GL.
-struct HostState {
-  GLint drawFramebuffer = 0;
-  GLint readFramebuffer = 0;
-  std::array<GLint, 4> viewport{};
-  GLint program = 0;
-  GLint activeUnit = 0;
-  std::array<GLint, 2> unitTextures{};  // GL_TEXTURE_2D on units 0 and 1
-  GLboolean blend = GL_FALSE;
-  std::array<GLint, 4> blendFunc{};  // source and destination, colour and alpha
-  std::array<GLint, 2> blendEquation{};
-  GLboolean depthTest = GL_FALSE;
-  GLint depthFunc = 0;
-  GLboolean depthMask = GL_FALSE;
-  GLboolean scissorTest = GL_FALSE;
-  std::array<GLint, 4> scissorBox{};
+const ParamSettings kPyramidBlur = {{"Blur Area", 3}, {"Blur Type", 0}, {"Blur Amount", 1.0f}};
+const ParamSettings kKernelBlur = {{"Blur Area", 3}, {"Blur Type", 1}, {"Blur Amount", 1.0f}};
+const ParamSettings kCellTreatment = {{"Blur Area", 3}, {"Blur Type", 18}};
 
-  bool operator==(const HostState& o) const {
-    return drawFramebuffer == o.drawFramebuffer && readFramebuffer == o.readFramebuffer &&
-           viewport == o.viewport && program == o.program && activeUnit == o.activeUnit &&
-           unitTextures == o.unitTextures && blend == o.blend && blendFunc == o.blendFunc &&
-           blendEquation == o.blendEquation && depthTest == o.depthTest && depthFunc == o.depthFunc &&
-           depthMask == o.depthMask && scissorTest == o.scissorTest && scissorBox == o.scissorBox;
-  }
+struct SettingsCase {
+  const char* name;
+  ParamSettings settings;
 };
 
-template <typename T, size_t N>
-std::ostream& operator<<(std::ostream& out, const std::array<T, N>& values) {
-  out << "(";
-  for (size_t i = 0; i < N; ++i) out << (i == 0 ? "" : ", ") << static_cast<long>(values[i]);
-  return out << ")";
+const std::vector<SettingsCase>& SettingsCases() {
+  static const std::vector<SettingsCase> cases = {
+      {"defaults", {}},
+      {"no pre-pass, crop and fill", {{"Left.Crop", 0.25f}, {"Fill Opacity", 0.5f}}},
+      {"cell treatment (Crystallize)", kCellTreatment},
+      {"pyramid blur (Gaussian everywhere at 1.0)", kPyramidBlur},
+      {"dual filter outside a crop", {{"Blur Area", 1}, {"Blur Type", 0}, {"Left.Crop", 0.25f}}},
+      {"dual filter, two downsample steps", {{"Blur Area", 3}, {"Blur Amount", 1.0f}, {"Blur Quality", 0}}},
+      {"dual filter, four levels", {{"Blur Area", 3}, {"Blur Amount", 1.0f}, {"Blur Quality", 2}}},
+      {"kernel blur (Box everywhere at 1.0)", kKernelBlur},
+      {"blur kernel inside a crop", {{"Blur Area", 2}, {"Blur Type", 2}, {"Top.Crop", 0.3f}}},
+      {"blur kernel, two downsample steps", {{"Blur Area", 3}, {"Blur Type", 20}, {"Blur Amount", 1.0f}}},
+  };
+  return cases;
 }
 
-std::ostream& operator<<(std::ostream& out, const HostState& s) {
-  return out << "framebuffers draw " << s.drawFramebuffer << " read " << s.readFramebuffer << ", viewport "
-             << s.viewport << ", program " << s.program << ", active unit 0x" << std::hex << s.activeUnit
-             << std::dec << ", unit textures " << s.unitTextures << ", blend " << int{s.blend} << " func "
-             << s.blendFunc << " equation " << s.blendEquation << ", depth " << int{s.depthTest} << " func "
-             << s.depthFunc << " mask " << int{s.depthMask} << ", scissor " << int{s.scissorTest} << " box "
-             << s.scissorBox;
-}
-
-HostState ReadHostState() {
-  HostState s;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.drawFramebuffer);
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &s.readFramebuffer);
-  glGetIntegerv(GL_VIEWPORT, s.viewport.data());
-  glGetIntegerv(GL_CURRENT_PROGRAM, &s.program);
-  glGetIntegerv(GL_ACTIVE_TEXTURE, &s.activeUnit);
-  for (GLint unit = 0; unit < 2; ++unit) {
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.unitTextures[static_cast<size_t>(unit)]);
+// The detailed picture with an alpha that rises from left to right, premultiplied, so that the
+// blending the host asks for shows in every pixel.
+Picture TranslucentPicture(int width, int height) {
+  Picture picture = DetailedPicture(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* pixel = &picture.rgba[static_cast<size_t>((y * width + x) * 4)];
+      const int alpha = 80 + 175 * x / (width - 1);
+      for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>(pixel[c] * alpha / 255);
+      pixel[3] = static_cast<std::uint8_t>(alpha);
+    }
   }
-  glActiveTexture(static_cast<GLenum>(s.activeUnit));
-  s.blend = glIsEnabled(GL_BLEND);
-  glGetIntegerv(GL_BLEND_SRC_RGB, &s.blendFunc[0]);
-  glGetIntegerv(GL_BLEND_DST_RGB, &s.blendFunc[1]);
-  glGetIntegerv(GL_BLEND_SRC_ALPHA, &s.blendFunc[2]);
-  glGetIntegerv(GL_BLEND_DST_ALPHA, &s.blendFunc[3]);
-  glGetIntegerv(GL_BLEND_EQUATION_RGB, &s.blendEquation[0]);
-  glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &s.blendEquation[1]);
-  s.depthTest = glIsEnabled(GL_DEPTH_TEST);
-  glGetIntegerv(GL_DEPTH_FUNC, &s.depthFunc);
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &s.depthMask);
-  s.scissorTest = glIsEnabled(GL_SCISSOR_TEST);
-  glGetIntegerv(GL_SCISSOR_BOX, s.scissorBox.data());
-  return s;
+  return picture;
 }
 
-// The host's own objects: textures for units 0 and 1 and a program of its own.
+// The host's own objects: textures for units 0, 1 and 3, a program, a sampler that would make
+// any picture blocky and wrapped, and a pixel-unpack buffer far too small for any allocation.
 class HostObjects {
  public:
   HostObjects() : program_("out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n") {
     for (GLuint& texture : textures_) texture = MakeTexture(4, 4, {});
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenBuffers(1, &unpackBuffer_);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer_);
+    glBufferData(GL_PIXEL_UNPACK_BUFFER, 16, nullptr, GL_STATIC_DRAW);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
   }
-  ~HostObjects() { glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data()); }
+  ~HostObjects() {
+    glDeleteBuffers(1, &unpackBuffer_);
+    glDeleteSamplers(1, &sampler_);
+    glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+  }
   HostObjects(const HostObjects&) = delete;
   HostObjects& operator=(const HostObjects&) = delete;
 
   bool ok() const { return program_.ok(); }
-  GLuint Texture(size_t unit) const { return textures_[unit]; }
+  // Textures for units 0, 1 and kHostTextureUnit, in that order.
+  GLuint Texture(size_t i) const { return textures_[i]; }
   GLuint Program() { return program_.program().GetProgramID(); }
+  GLuint Sampler() const { return sampler_; }
+  GLuint UnpackBuffer() const { return unpackBuffer_; }
 
  private:
-  std::array<GLuint, 2> textures_{};
+  std::array<GLuint, 3> textures_{};
   TestProgram program_;
+  GLuint sampler_ = 0;
+  GLuint unpackBuffer_ = 0;
 };
 
-// Sets everything the host might have set before calling the plugin.
-void SetHostState(HostObjects& host, GLuint framebuffer) {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, kWidth, kHeight);
+// State the host keeps across the plugin's frame that no picture depends on: its program, its
+// textures (with unit kHostTextureUnit active), another framebuffer bound for reading, a clear
+// colour.
+void SetHostBindings(HostObjects& host, GLuint readFramebuffer) {
   glUseProgram(host.Program());
-  for (GLuint unit = 0; unit < 2; ++unit) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, host.Texture(unit));
+  const std::array<GLuint, 3> units = {0, 1, kHostTextureUnit};
+  for (size_t i = 0; i < units.size(); ++i) {
+    glActiveTexture(GL_TEXTURE0 + units[i]);
+    glBindTexture(GL_TEXTURE_2D, host.Texture(i));
   }
-  glActiveTexture(GL_TEXTURE3);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
-  glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(3, 5, kWidth - 10, kHeight - 20);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+  glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
 }
 
 void ResetHostState() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, kWidth, kHeight);
   glUseProgram(0);
-  for (GLuint unit = 0; unit < 4; ++unit) {
+  for (GLuint unit = 0; unit <= kHostTextureUnit; ++unit) {
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glBindSampler(unit, 0);
   }
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
@@ -143,90 +147,440 @@ void ResetHostState() {
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-struct StateCase {
+// What a successful frame may change: program 0, units 0 and 1 unbound, unit 0 active.
+HostGlState AfterFrame(HostGlState state) {
+  state["program"] = {0};
+  state["active unit"] = {GL_TEXTURE0};
+  state["unit 0 texture"] = {0};
+  state["unit 1 texture"] = {0};
+  return state;
+}
+
+// One way a host leaves its state. beforeFrame sets state the plugin replaces for every draw of
+// its own; finalDraw sets state the plugin keeps for its draw into the host's framebuffer, so
+// the expected picture is the clean one drawn under it.
+struct HostStateRow {
   const char* name;
-  ParamSettings settings;
+  std::function<void(const HostObjects&)> beforeFrame;
+  std::function<void()> finalDraw;
+  GLint framebufferFormat = GL_RGBA8;
+  // The frame record names another framebuffer than the one bound.
+  bool recordNamesAnotherFramebuffer = false;
 };
+
+void NoState(const HostObjects&) {}
+void NoFinalState() {}
+
+std::vector<HostStateRow> MakeRows() {
+  std::vector<HostStateRow> rows = {
+      {"alpha blending", NoState,
+       [] {
+         glEnable(GL_BLEND);
+         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+       }},
+      {"scissor box", NoState,
+       [] {
+         glEnable(GL_SCISSOR_TEST);
+         glScissor(3, 5, kWidth - 10, kHeight - 20);
+       }},
+      {"colour mask", NoState, [] { glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE); }},
+      {"sRGB framebuffer", NoState, [] { glEnable(GL_FRAMEBUFFER_SRGB); }, GL_SRGB8_ALPHA8},
+      {"depth test",
+       [](const HostObjects&) {
+         glEnable(GL_DEPTH_TEST);
+         glDepthFunc(GL_LEQUAL);
+         glDepthMask(GL_FALSE);
+       },
+       NoFinalState},
+      {"face culling, counter-clockwise front", [](const HostObjects&) { glEnable(GL_CULL_FACE); },
+       NoFinalState},
+      {"polygon mode GL_LINE", [](const HostObjects&) { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); },
+       NoFinalState},
+      {"sampler objects on units 0 and 1 (nearest, repeat)",
+       [](const HostObjects& host) {
+         glBindSampler(0, host.Sampler());
+         glBindSampler(1, host.Sampler());
+       },
+       NoFinalState},
+      {"pixel-unpack buffer",
+       [](const HostObjects& host) { glBindBuffer(GL_PIXEL_UNPACK_BUFFER, host.UnpackBuffer()); },
+       NoFinalState},
+      {"framebuffer and viewport other than the records", NoState, [] { glViewport(6, 4, kWidth, kHeight); },
+       GL_RGBA8, true},
+  };
+  const std::vector<HostStateRow> single = rows;
+  rows.push_back({"all of these at once",
+                  [single](const HostObjects& host) {
+                    for (const HostStateRow& row : single) row.beforeFrame(host);
+                  },
+                  [single] {
+                    for (const HostStateRow& row : single) row.finalDraw();
+                  },
+                  GL_SRGB8_ALPHA8, true});
+  return rows;
+}
+
+// Copies a float picture texel for texel into the viewport: the reference drawn under the
+// host's final-draw state.
+constexpr const char* kCopyBody = R"glsl(
+out vec4 fragColor;
+uniform sampler2D uPicture;
+uniform ivec2 uOrigin;
+void main() { fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy) - uOrigin, 0); }
+)glsl";
 
 class GlStateTest : public HostTest {
  protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    host_ = std::make_unique<HostObjects>();
+    copy_ = std::make_unique<TestProgram>(kCopyBody);
+    ASSERT_TRUE(host_->ok());
+    ASSERT_TRUE(copy_->ok());
+    ASSERT_TRUE(quad_.Create(false));
+    std::string error;
+    ASSERT_TRUE(runner_.Create(TranslucentPicture(kWidth, kHeight), 0, 0, kWidth, kHeight, &error)) << error;
+  }
   void TearDown() override {
     ResetHostState();
+    runner_.Release();
+    quad_.Release();
+    copy_.reset();
+    host_.reset();
     HostTest::TearDown();
   }
+
+  // The frame's exact colours from clean state, in a float framebuffer.
+  bool RenderReference(const ParamSettings& settings, fx::RenderTarget* reference) {
+    if (!MakeHostFramebuffer(kWidth, kHeight, GL_RGBA32F, reference)) return false;
+    const FFInstanceID instance = Start(runner_, settings);
+    if (instance == nullptr) return false;
+    ResetHostState();
+    const FFUInt32 result = ProcessInto(instance, reference->Framebuffer(), reference->Framebuffer());
+    Plugin().Deinstantiate(instance);
+    return result == FF_SUCCESS;
+  }
+
+  // The reference drawn into the host's background under the row's final-draw state.
+  Picture Expected(const HostStateRow& row, const fx::RenderTarget& reference,
+                   const fx::RenderTarget& target) {
+    ResetHostState();
+    FillFramebuffer(target.Framebuffer(), kHostBackground);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+    row.finalDraw();
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    glBindTexture(GL_TEXTURE_2D, reference.Texture());
+    const GLuint copy = copy_->program().GetProgramID();
+    glUseProgram(copy);
+    glUniform1i(glGetUniformLocation(copy, "uPicture"), 0);
+    glUniform2i(glGetUniformLocation(copy, "uOrigin"), viewport[0], viewport[1]);
+    quad_.Draw();
+    ResetHostState();
+    return ReadPicture(target);
+  }
+
+  // Binds the framebuffer and the viewport as a host does and sends one frame whose record names
+  // recordFramebuffer.
+  FFUInt32 ProcessInto(FFInstanceID instance, GLuint framebuffer, GLuint recordFramebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, kWidth, kHeight);
+    return ProcessWithBoundState(instance, recordFramebuffer);
+  }
+
+  FFUInt32 ProcessWithBoundState(FFInstanceID instance, GLuint recordFramebuffer) {
+    FFGLTextureStruct input = runner_.InputRecord();
+    FFGLTextureStruct* inputs[] = {&input};
+    const ProcessOpenGLStruct frame{1, inputs, recordFramebuffer};
+    return Plugin().ProcessFrame(instance, &frame);
+  }
+
+  // Fills the target, binds it for drawing with everything the host keeps, and sets the row's
+  // state; answers what the host should find after a successful frame.
+  HostGlState PrepareHostFrame(const HostStateRow& row, const fx::RenderTarget& target) {
+    ResetHostState();
+    FillFramebuffer(target.Framebuffer(), kHostBackground);
+    SetHostBindings(*host_, runner_.OutputFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.Framebuffer());
+    row.beforeFrame(*host_);
+    row.finalDraw();
+    return AfterFrame(ReadHostGlState());
+  }
+
+  // Made once the context is current.
+  std::unique_ptr<HostObjects> host_;
+  std::unique_ptr<TestProgram> copy_;
+  fx::ScreenQuad quad_;
+  FrameRunner runner_;
 };
 
-TEST_F(GlStateTest, AFrameLeavesOnlyWhatItMayChange) {
-  const std::vector<StateCase> cases = {
-      {"no pre-pass", {{"Left.Crop", 0.25f}, {"Fill Opacity", 0.5f}}},
-      {"cell treatment", {{"Blur Area", 3}, {"Blur Type", 18}}},
-      {"dual filter", {{"Blur Area", 1}, {"Blur Type", 0}, {"Left.Crop", 0.25f}}},
-      {"dual filter, two downsample steps", {{"Blur Area", 3}, {"Blur Amount", 1.0f}, {"Blur Quality", 0}}},
-      {"dual filter, four levels", {{"Blur Area", 3}, {"Blur Amount", 1.0f}, {"Blur Quality", 2}}},
-      {"blur kernel", {{"Blur Area", 2}, {"Blur Type", 2}, {"Top.Crop", 0.3f}}},
-      {"blur kernel, two downsample steps", {{"Blur Area", 3}, {"Blur Type", 20}, {"Blur Amount", 1.0f}}},
-  };
-  HostObjects host;
-  ASSERT_TRUE(host.ok());
-  FrameRunner runner;
-  std::string error;
-  ASSERT_TRUE(runner.Create(DetailedPicture(kWidth, kHeight), 0, 0, kWidth, kHeight, &error)) << error;
-  FFGLTextureStruct input = runner.InputRecord();
-  FFGLTextureStruct* inputs[] = {&input};
-  const ProcessOpenGLStruct frame{1, inputs, runner.OutputFramebuffer()};
-
-  for (const StateCase& c : cases) {
-    const FFInstanceID instance = Start(runner, c.settings);
-    ASSERT_NE(instance, nullptr) << c.name;
-    // The first frame makes the render targets; the second reuses them.
-    for (int frameNumber = 1; frameNumber <= 2; ++frameNumber) {
-      SetHostState(host, runner.OutputFramebuffer());
-      HostState expected = ReadHostState();
-      expected.program = 0;
-      expected.activeUnit = GL_TEXTURE0;
-      expected.unitTextures = {0, 0};
-      ClearGlErrors();
-      ASSERT_EQ(Plugin().ProcessFrame(instance, &frame), FF_SUCCESS) << c.name;
-      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name << ", frame " << frameNumber;
-      EXPECT_EQ(ReadHostState(), expected) << c.name << ", frame " << frameNumber;
-      ResetHostState();
+TEST_F(GlStateTest, AFrameDrawsTheCleanPictureAndLeavesOnlyWhatItMayChange) {
+  const std::vector<HostStateRow> rows = MakeRows();
+  for (const SettingsCase& c : SettingsCases()) {
+    fx::RenderTarget reference;
+    ASSERT_TRUE(RenderReference(c.settings, &reference)) << c.name;
+    for (const HostStateRow& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + ", " + c.name);
+      fx::RenderTarget target;
+      ASSERT_TRUE(MakeHostFramebuffer(kWidth, kHeight, row.framebufferFormat, &target));
+      const Picture expected = Expected(row, reference, target);
+      const FFInstanceID instance = Start(runner_, c.settings);
+      ASSERT_NE(instance, nullptr);
+      const GLuint recordFramebuffer =
+          row.recordNamesAnotherFramebuffer ? runner_.OutputFramebuffer() : target.Framebuffer();
+      // The first frame makes the render targets; the second reuses them.
+      for (int frameNumber = 1; frameNumber <= 2; ++frameNumber) {
+        const HostGlState promised = PrepareHostFrame(row, target);
+        ClearGlErrors();
+        ASSERT_EQ(ProcessWithBoundState(instance, recordFramebuffer), FF_SUCCESS);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "frame " << frameNumber;
+        EXPECT_EQ(HostGlStateDifference(ReadHostGlState(), promised), "") << "frame " << frameNumber;
+        ResetHostState();
+        EXPECT_EQ(PictureDifference(ReadPicture(target), expected), "") << "frame " << frameNumber;
+      }
+      Plugin().Deinstantiate(instance);
+      target.Release();
     }
-    Plugin().Deinstantiate(instance);
+    reference.Release();
   }
-  runner.Release();
+}
+
+TEST_F(GlStateTest, MipmappedInputsDrawTheLevelZeroPicture) {
+  // The same picture at level 0 with a full mipmap chain, either made from it or left over from
+  // another picture, and a mipmap minification filter.
+  struct MipCase {
+    const char* name;
+    bool stale;
+  };
+  const std::vector<std::uint8_t> pixels = [this] {
+    std::vector<std::uint8_t> texels(static_cast<size_t>(kWidth * kHeight * 4));
+    glBindTexture(GL_TEXTURE_2D, runner_.InputTexture());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texels;
+  }();
+  const std::vector<std::uint8_t> other(pixels.size(), 200);
+  const std::vector<SettingsCase> settingsCases = {{"cell treatment (Crystallize)", kCellTreatment},
+                                                   {"pyramid blur", kPyramidBlur},
+                                                   {"kernel blur", kKernelBlur}};
+  for (const MipCase mip : {MipCase{"mipmaps", false}, MipCase{"stale mipmaps", true}}) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 (mip.stale ? other : pixels).data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    if (mip.stale)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    for (const SettingsCase& c : settingsCases) {
+      SCOPED_TRACE(std::string(mip.name) + ", " + c.name);
+      const FFInstanceID instance = Start(runner_, c.settings);
+      ASSERT_NE(instance, nullptr);
+      const Picture expected = Render(runner_, instance);
+      const GLuint plainInput = runner_.InputRecord().Handle;
+      runner_.InputRecord().Handle = texture;
+      EXPECT_EQ(PictureDifference(Render(runner_, instance), expected), "");
+      runner_.InputRecord().Handle = plainInput;
+      Plugin().Deinstantiate(instance);
+    }
+    glDeleteTextures(1, &texture);
+  }
 }
 
 TEST_F(GlStateTest, ARejectedFrameChangesNothing) {
-  HostObjects host;
-  ASSERT_TRUE(host.ok());
-  FrameRunner runner;
-  std::string error;
-  ASSERT_TRUE(runner.Create(DetailedPicture(kWidth, kHeight), 0, 0, kWidth, kHeight, &error)) << error;
-  const FFInstanceID instance = Start(runner, {{"Blur Area", 3}, {"Blur Type", 1}});
+  const FFInstanceID instance = Start(runner_, kKernelBlur);
   ASSERT_NE(instance, nullptr);
+  const HostStateRow everything = MakeRows().back();
+  fx::RenderTarget target;
+  ASSERT_TRUE(MakeHostFramebuffer(kWidth, kHeight, everything.framebufferFormat, &target));
 
-  FFGLTextureStruct noHandle = runner.InputRecord();
+  GLuint deleted = 0;
+  glGenTextures(1, &deleted);
+  glBindTexture(GL_TEXTURE_2D, deleted);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &deleted);
+  FFGLTextureStruct noHandle = runner_.InputRecord();
   noHandle.Handle = 0;
+  FFGLTextureStruct deletedHandle = runner_.InputRecord();
+  deletedHandle.Handle = deleted;
   FFGLTextureStruct* noHandleInputs[] = {&noHandle};
+  FFGLTextureStruct* deletedInputs[] = {&deletedHandle};
   FFGLTextureStruct* nullInputs[] = {nullptr};
+  const GLuint framebuffer = target.Framebuffer();
   const std::vector<std::pair<const char*, ProcessOpenGLStruct>> frames = {
-      {"texture name 0", {1, noHandleInputs, runner.OutputFramebuffer()}},
-      {"no input", {0, nullptr, runner.OutputFramebuffer()}},
-      {"null input entry", {1, nullInputs, runner.OutputFramebuffer()}},
+      {"texture name 0", {1, noHandleInputs, framebuffer}},
+      {"deleted texture", {1, deletedInputs, framebuffer}},
+      {"no input", {0, nullptr, framebuffer}},
+      {"null input entry", {1, nullInputs, framebuffer}},
   };
   for (const auto& [name, frame] : frames) {
-    SetHostState(host, runner.OutputFramebuffer());
-    const HostState expected = ReadHostState();
-    ClearGlErrors();
-    EXPECT_EQ(Plugin().ProcessFrame(instance, &frame), FF_FAIL) << name;
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << name;
-    EXPECT_EQ(ReadHostState(), expected) << name;
+    SCOPED_TRACE(name);
     ResetHostState();
+    FillFramebuffer(target.Framebuffer(), kHostBackground);
+    const Picture before = ReadPicture(target);
+    PrepareHostFrame(everything, target);
+    const HostGlState expected = ReadHostGlState();
+    ClearGlErrors();
+    EXPECT_EQ(Plugin().ProcessFrame(instance, &frame), FF_FAIL);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(HostGlStateDifference(ReadHostGlState(), expected), "");
+    ResetHostState();
+    EXPECT_EQ(PictureDifference(ReadPicture(target), before), "");
   }
   Plugin().Deinstantiate(instance);
-  runner.Release();
+  target.Release();
+}
+
+// Another EGL context on the test's display, current while it lives, with or without the test
+// context's objects shared; the test context is current again afterwards.
+class OtherContext {
+ public:
+  explicit OtherContext(bool shared) : display_(eglGetCurrentDisplay()) {
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                 4,
+                                 EGL_CONTEXT_MINOR_VERSION,
+                                 1,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                 EGL_NONE};
+    context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, shared ? eglGetCurrentContext() : EGL_NO_CONTEXT,
+                                attributes);
+    current_ = context_ != EGL_NO_CONTEXT &&
+               eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+  }
+  ~OtherContext() {
+    EXPECT_TRUE(EnsureGlContext());
+    if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+  }
+  OtherContext(const OtherContext&) = delete;
+  OtherContext& operator=(const OtherContext&) = delete;
+
+  bool ok() const { return current_; }
+
+ private:
+  EGLDisplay display_;
+  EGLContext context_ = EGL_NO_CONTEXT;
+  bool current_ = false;
+};
+
+// Objects of one kind made on the current context until every name up to last exists; a fresh
+// context hands out names from 1.
+void MakeObjectsUpTo(GlObjectKind kind, GLuint last) {
+  std::vector<GLuint> names(last);
+  switch (kind) {
+    case GlObjectKind::kTexture:
+      glGenTextures(static_cast<GLsizei>(last), names.data());
+      for (GLuint name : names) glBindTexture(GL_TEXTURE_2D, name);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      break;
+    case GlObjectKind::kFramebuffer:
+      glGenFramebuffers(static_cast<GLsizei>(last), names.data());
+      for (GLuint name : names) glBindFramebuffer(GL_FRAMEBUFFER, name);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      break;
+    case GlObjectKind::kBuffer:
+      glGenBuffers(static_cast<GLsizei>(last), names.data());
+      for (GLuint name : names) glBindBuffer(GL_ARRAY_BUFFER, name);
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      break;
+    case GlObjectKind::kVertexArray:
+      glGenVertexArrays(static_cast<GLsizei>(last), names.data());
+      for (GLuint name : names) glBindVertexArray(name);
+      glBindVertexArray(0);
+      break;
+    default:
+      // Programs and shaders share one namespace: programs fill it.
+      for (GLuint name = glCreateProgram(); name != 0 && name < last; name = glCreateProgram()) {
+      }
+      break;
+  }
+}
+
+bool Exists(GlObjectKind kind, GLuint name) {
+  switch (kind) {
+    case GlObjectKind::kTexture:
+      return glIsTexture(name) == GL_TRUE;
+    case GlObjectKind::kFramebuffer:
+      return glIsFramebuffer(name) == GL_TRUE;
+    case GlObjectKind::kBuffer:
+      return glIsBuffer(name) == GL_TRUE;
+    case GlObjectKind::kVertexArray:
+      return glIsVertexArray(name) == GL_TRUE;
+    default:
+      return glIsProgram(name) == GL_TRUE || glIsShader(name) == GL_TRUE;
+  }
+}
+
+bool SharedBetweenContexts(GlObjectKind kind) {
+  return kind != GlObjectKind::kFramebuffer && kind != GlObjectKind::kVertexArray;
+}
+
+std::vector<std::string> g_hostLog;
+void RecordLog(const char* text) { g_hostLog.emplace_back(text); }
+
+TEST_F(GlStateTest, AnotherContextGetsNoFrameAndNoDeletion) {
+  struct ContextCase {
+    const char* name;
+    bool shared;
+  };
+  for (const ContextCase c : {ContextCase{"shared", true}, ContextCase{"unshared", false}}) {
+    SCOPED_TRACE(c.name);
+    FFInstanceID instance = nullptr;
+    std::map<GlObjectKind, std::set<GLuint>> pluginNames;
+    {
+      GlObjectLedger ledger(PluginCode());
+      instance = Start(runner_, kPyramidBlur);
+      ASSERT_NE(instance, nullptr);
+      ASSERT_EQ(runner_.Process(Plugin(), instance), FF_SUCCESS);
+      pluginNames = ledger.Live();
+    }
+
+    OtherContext other(c.shared);
+    ASSERT_TRUE(other.ok());
+    // The other context's own objects under the names the plugin uses on the first context,
+    // where the two do not share them.
+    for (const auto& [kind, names] : pluginNames) {
+      if (!(c.shared && SharedBetweenContexts(kind))) MakeObjectsUpTo(kind, *names.rbegin());
+    }
+    fx::RenderTarget target;
+    ASSERT_TRUE(MakeHostFramebuffer(kWidth, kHeight, GL_RGBA8, &target));
+    FillFramebuffer(target.Framebuffer(), kHostBackground);
+    const Picture before = ReadPicture(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+    const HostGlState state = ReadHostGlState();
+    ClearGlErrors();
+    EXPECT_EQ(ProcessWithBoundState(instance, target.Framebuffer()), FF_FAIL);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(HostGlStateDifference(ReadHostGlState(), state), "");
+    EXPECT_EQ(PictureDifference(ReadPicture(target), before), "");
+
+    g_hostLog.clear();
+    Plugin().SetLogCallback(RecordLog);
+    {
+      GlObjectLedger ledger(PluginCode());
+      EXPECT_EQ(Plugin().Deinstantiate(instance), FF_SUCCESS);
+      EXPECT_EQ(ledger.Deleted().Total(), 0) << ledger.Deleted().ToString();
+    }
+    Plugin().SetLogCallback(nullptr);
+    EXPECT_EQ(g_hostLog, std::vector<std::string>{kForeignReleaseLine});
+    for (const auto& [kind, names] : pluginNames) {
+      for (GLuint name : names) EXPECT_TRUE(Exists(kind, name)) << KindName(kind) << " " << name;
+    }
+    target.Release();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#include "tests/support/host_gl_state.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+
+namespace vmtest {
+namespace {
+
+using Values = std::vector<double>;
+
+Values Integers(GLenum query, size_t count) {
+  std::vector<GLint> values(count);
+  glGetIntegerv(query, values.data());
+  return Values(values.begin(), values.end());
+}
+
+// One integer from each query.
+Values EachInteger(std::initializer_list<GLenum> queries) {
+  Values values;
+  for (GLenum query : queries) values.push_back(Integers(query, 1)[0]);
+  return values;
+}
+
+Values Booleans(GLenum query, size_t count) {
+  std::vector<GLboolean> values(count);
+  glGetBooleanv(query, values.data());
+  return Values(values.begin(), values.end());
+}
+
+Values Floats(GLenum query, size_t count) {
+  std::vector<GLfloat> values(count);
+  glGetFloatv(query, values.data());
+  return Values(values.begin(), values.end());
+}
+
+Values Enabled(GLenum capability) { return {static_cast<double>(glIsEnabled(capability))}; }
+
+std::string ValuesText(const Values& values) {
+  std::string text = "(";
+  for (size_t i = 0; i < values.size(); ++i) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%s%g", i == 0 ? "" : ", ", values[i]);
+    text += number;
+  }
+  return text + ")";
+}
+
+}  // namespace
+
+HostGlState ReadHostGlState() {
+  const GLint activeUnit = static_cast<GLint>(Integers(GL_ACTIVE_TEXTURE, 1)[0]);
+  HostGlState state = {
+      {"draw framebuffer", Integers(GL_DRAW_FRAMEBUFFER_BINDING, 1)},
+      {"read framebuffer", Integers(GL_READ_FRAMEBUFFER_BINDING, 1)},
+      {"viewport", Integers(GL_VIEWPORT, 4)},
+      {"program", Integers(GL_CURRENT_PROGRAM, 1)},
+      {"active unit", {static_cast<double>(activeUnit)}},
+      {"blend", Enabled(GL_BLEND)},
+      {"blend functions",
+       EachInteger({GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA})},
+      {"blend equations", EachInteger({GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA})},
+      {"depth test", Enabled(GL_DEPTH_TEST)},
+      {"depth function and mask", {Integers(GL_DEPTH_FUNC, 1)[0], Booleans(GL_DEPTH_WRITEMASK, 1)[0]}},
+      {"scissor test", Enabled(GL_SCISSOR_TEST)},
+      {"scissor box", Integers(GL_SCISSOR_BOX, 4)},
+      {"culling", Enabled(GL_CULL_FACE)},
+      {"cull face and front face", EachInteger({GL_CULL_FACE_MODE, GL_FRONT_FACE})},
+      {"polygon mode", Integers(GL_POLYGON_MODE, 2)},
+      {"colour mask", Booleans(GL_COLOR_WRITEMASK, 4)},
+      {"sRGB", Enabled(GL_FRAMEBUFFER_SRGB)},
+      {"pixel-unpack buffer", Integers(GL_PIXEL_UNPACK_BUFFER_BINDING, 1)},
+      {"clear colour", Floats(GL_COLOR_CLEAR_VALUE, 4)},
+  };
+  for (GLint unit : {0, 1, 3}) {
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    const std::string prefix = "unit " + std::to_string(unit);
+    state[prefix + " texture"] = Integers(GL_TEXTURE_BINDING_2D, 1);
+    state[prefix + " sampler"] = Integers(GL_SAMPLER_BINDING, 1);
+  }
+  glActiveTexture(static_cast<GLenum>(activeUnit));
+  return state;
+}
+
+std::string HostGlStateDifference(const HostGlState& actual, const HostGlState& expected) {
+  std::string difference;
+  for (const auto& [name, values] : expected) {
+    const auto found = actual.find(name);
+    const Values actualValues = found == actual.end() ? Values{} : found->second;
+    if (actualValues == values) continue;
+    difference += (difference.empty() ? "" : "; ") + name + " " + ValuesText(actualValues) + " instead of " +
+                  ValuesText(values);
+  }
+  return difference;
+}
+
+bool MakeHostFramebuffer(int width, int height, GLint internalFormat, fx::RenderTarget* target) {
+  fx::PassStateScope passes;
+  return target->EnsureSize(width, height, internalFormat, passes);
+}
+
+void FillFramebuffer(GLuint framebuffer, const std::array<float, 4>& colour) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glClearColor(colour[0], colour[1], colour[2], colour[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+fxhost::Picture ReadPicture(const fx::RenderTarget& target) {
+  constexpr size_t kChannels = 4;
+  const auto width = static_cast<size_t>(target.Width());
+  const auto height = static_cast<size_t>(target.Height());
+  fxhost::Picture picture{target.Width(), target.Height(),
+                          std::vector<std::uint8_t>(width * height * kChannels)};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, target.Width(), target.Height(), GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL's row 0 is the bottom one.
+  const size_t rowBytes = width * kChannels;
+  auto row = [&picture, rowBytes](size_t y) {
+    return picture.rgba.begin() + static_cast<std::ptrdiff_t>(y * rowBytes);
+  };
+  for (size_t y = 0; y < height / 2; ++y)
+    std::swap_ranges(row(y), row(y) + static_cast<std::ptrdiff_t>(rowBytes), row(height - 1 - y));
+  return picture;
+}
+
+}  // namespace vmtest
