@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "fxhost/gl_entry_points.h"
+
 namespace vmbench {
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "effect/blur_kernels.h"
+#include "fx/clamp.h"
 #include "fx/color.h"
 #include "fx/param_reading.h"
 
@@ -30,25 +31,19 @@ constexpr std::int32_t kCrystallize = 18;
 constexpr std::int32_t kTiles = 19;
 constexpr std::int32_t kTrianglePixelate = 24;
 
-float Clamp01(float x) {
-  if (x < 0.0f) return 0.0f;
-  if (x > 1.0f) return 1.0f;
-  return x;
-}
-
 // A colour group: hue at its index, then saturation, brightness and alpha.
 fx::Rgb GroupColor(const ParamView& params, std::int32_t hueIndex) {
-  return fx::HsvToRgb(
-      {params.Value(hueIndex), Clamp01(params.Value(hueIndex + 1)), Clamp01(params.Value(hueIndex + 2))});
+  return fx::HsvToRgb({params.Value(hueIndex), fx::Clamp01(params.Value(hueIndex + 1)),
+                       fx::Clamp01(params.Value(hueIndex + 2))});
 }
 
 float GroupAlpha(const ParamView& params, std::int32_t hueIndex) {
-  return Clamp01(params.Value(hueIndex + 3));
+  return fx::Clamp01(params.Value(hueIndex + 3));
 }
 
 // A crop edge in pixels, snapped to the nearest whole pixel when asked.
 float EdgePixels(float fraction, float side, bool snap) {
-  const float pixels = Clamp01(fraction) * side;
+  const float pixels = fx::Clamp01(fraction) * side;
   return snap ? std::floor(pixels + 0.5f) : pixels;
 }
 
@@ -127,11 +122,11 @@ void SetTreatment(const ParamView& params, FrameSize size, const BlurControls& b
 void SetLook(const ParamView& params, CompositeUniforms& u) {
   const ParamIndices& at = params.at;
   const fx::Rgb tint = GroupColor(params, at.blurTint);
-  u.mix = Clamp01(params.Value(at.blurMix));
-  u.bri = 2.0f * Clamp01(params.Value(at.blurBrightness));
-  u.sat = 2.0f * Clamp01(params.Value(at.blurSaturation));
+  u.mix = fx::Clamp01(params.Value(at.blurMix));
+  u.bri = 2.0f * fx::Clamp01(params.Value(at.blurBrightness));
+  u.sat = 2.0f * fx::Clamp01(params.Value(at.blurSaturation));
   u.tint = {tint.red, tint.green, tint.blue, GroupAlpha(params, at.blurTint)};
-  u.grain = Clamp01(params.Value(at.blurGrain));
+  u.grain = fx::Clamp01(params.Value(at.blurGrain));
   u.adj = LookIsActive(u) ? 1 : 0;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "fx/clamp.h"
 #include "fx/color.h"
 
 namespace fx {
@@ -20,21 +21,6 @@ const char kEmptyText[] = "";
 std::int64_t SteadyNowNanos() {
   const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
   return std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count();
-}
-
-// A range whose maximum does not exceed its minimum leaves the value alone.
-float ClampToRange(float value, float minimum, float maximum) {
-  if (!(maximum > minimum)) return value;
-  if (value < minimum) return minimum;
-  if (value > maximum) return maximum;
-  return value;
-}
-
-float ClampToOptions(float value, std::size_t optionCount) {
-  if (optionCount == 0) return value;
-  const float last = static_cast<float>(optionCount - 1);
-  const float limited = value < last ? value : last;
-  return limited > 0.0f ? limited : 0.0f;
 }
 
 // Texts are kept to their first bytes; a multi-byte character at the cut may be split.

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fx/clamp.h"
+
 namespace fx {
 namespace {
 
 // Below this a colour has no hue (grey) or no saturation (black).
 constexpr float kEpsilon = 0.000001f;
-
-float Clamp01(float x) {
-  if (x < 0.0f) return 0.0f;
-  if (x > 1.0f) return 1.0f;
-  return x;
-}
 
 // Hue in sixths of the circle, from the channel that holds the maximum; red wins ties, then green.
 float HueOf(const Rgb& rgb, float maximum, float delta) {

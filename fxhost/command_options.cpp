@@ -3,12 +3,46 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fxhost/closest_names.h"
 #include "fxhost/number_text.h"
 
 namespace fxhost {
 namespace {
 
 bool IsOption(const std::string& word) { return word.size() > 2 && word.compare(0, 2, "--") == 0; }
+
+bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
+
+std::string UnknownOption(const std::string& word, const std::vector<OptionSpec>& specs) {
+  std::vector<std::string> names;
+  for (const OptionSpec& spec : specs) names.push_back(spec.name);
+  const std::string suggestion = DidYouMean(word, names);
+  return "unknown option '" + word + "'; " +
+         (suggestion.empty() ? "the options are " + QuotedList(names) : suggestion);
+}
+
+std::string OperandList(const std::vector<std::string>& operandNames) {
+  std::string list;
+  for (const std::string& name : operandNames) list += (list.empty() ? "" : " ") + name;
+  return list;
+}
+
+bool CheckComplete(const std::vector<std::string>& operandNames, const std::vector<OptionSpec>& specs,
+                   const CommandOptions& options, std::string* error) {
+  if (options.operands.size() != operandNames.size()) {
+    *error = operandNames.empty() ? "unexpected word '" + options.operands[0] + "'"
+                                  : "give " + OperandList(operandNames) + " (" +
+                                        std::to_string(options.operands.size()) + " words given)";
+    return false;
+  }
+  for (const OptionSpec& spec : specs) {
+    if (spec.required && !options.Has(spec.name)) {
+      *error = std::string("option '") + spec.name + "' is missing";
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -17,31 +51,40 @@ std::string CommandOptions::Value(const std::string& name, const std::string& fa
   return found == values.end() ? fallback : found->second.back();
 }
 
-bool ParseCommandOptions(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules,
-                         CommandOptions* options, std::string* error) {
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& word = arguments[i];
+std::vector<std::string> CommandOptions::Values(const std::string& name) const {
+  const auto found = values.find(name);
+  return found == values.end() ? std::vector<std::string>() : found->second;
+}
+
+bool ParseCommandOptions(const std::vector<std::string>& words, const std::vector<std::string>& operandNames,
+                         const std::vector<OptionSpec>& specs, CommandOptions* options, std::string* error) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (IsHelp(word)) {
+      options->helpAsked = true;
+      return true;
+    }
     if (!IsOption(word)) {
-      options->positional.push_back(word);
+      options->operands.push_back(word);
       continue;
     }
-    const auto rule =
-        std::find_if(rules.begin(), rules.end(), [&](const OptionRule& s) { return word == s.name; });
-    if (rule == rules.end()) {
-      *error = "unknown option '" + word + "'";
+    const auto spec =
+        std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return word == s.name; });
+    if (spec == specs.end()) {
+      *error = UnknownOption(word, specs);
       return false;
     }
-    if (i + 1 >= arguments.size()) {
-      *error = "option '" + word + "' needs a value";
+    if (i + 1 >= words.size()) {
+      *error = "option '" + word + "' needs a value (" + spec->value + ")";
       return false;
     }
-    if (!rule->repeatable && options->Has(word)) {
+    if (!spec->repeatable && options->Has(word)) {
       *error = "option '" + word + "' is given more than once";
       return false;
     }
-    options->values[word].push_back(arguments[++i]);
+    options->values[word].push_back(words[++i]);
   }
-  return true;
+  return CheckComplete(operandNames, specs, *options, error);
 }
 
 bool ParseSize(const std::string& text, int* width, int* height) {
@@ -70,6 +113,21 @@ bool ParsePositiveNumber(const std::string& text, double* number) {
   if (!ParseNumberText(text, &value) || !std::isfinite(value) || value <= 0.0) return false;
   *number = value;
   return true;
+}
+
+bool ReadSizeOption(const CommandOptions& options, const std::string& name, int* width, int* height,
+                    std::string* error) {
+  if (!options.Has(name) || ParseSize(options.Value(name), width, height)) return true;
+  *error =
+      name + " '" + options.Value(name) + "' is not WxH with sides 1 to " + std::to_string(kMaxPictureSide);
+  return false;
+}
+
+bool ReadCountOption(const CommandOptions& options, const std::string& name, int maximum, int* count,
+                     std::string* error) {
+  if (!options.Has(name) || ParseCount(options.Value(name), maximum, count)) return true;
+  *error = name + " '" + options.Value(name) + "' is not a count 1 to " + std::to_string(maximum);
+  return false;
 }
 
 }  // namespace fxhost

@@ -1,5 +1,5 @@
-// The words after a command name: positional words and "--name value" options, plus the
-// value forms the commands share ("WxH" sizes, counts, rates).
+// The words after a command name: operands and "--name value" options read against the
+// command's option table, plus the value forms the commands share ("WxH" sizes, counts, rates).
 #pragma once
 
 #include <map>
@@ -8,24 +8,32 @@
 
 namespace fxhost {
 
-struct OptionRule {
-  const char* name;  // with its dashes, "--size"
-  bool repeatable;
+struct OptionSpec {
+  const char* name;   // with its dashes, "--size"
+  const char* value;  // the value as the help shows it, "WxH"
+  const char* help;   // what it does, with its default; wrapped by the help printer
+  bool required = false;
+  bool repeatable = false;
 };
 
 struct CommandOptions {
-  std::vector<std::string> positional;
+  std::vector<std::string> operands;
   std::map<std::string, std::vector<std::string>> values;  // option name -> values in given order
+  bool helpAsked = false;                                  // "--help" or "-h" among the options
 
   bool Has(const std::string& name) const { return values.count(name) != 0; }
   // The value of a single option, or the fallback when it is absent.
   std::string Value(const std::string& name, const std::string& fallback = "") const;
+  // Every value of a repeatable option, in order; empty when absent.
+  std::vector<std::string> Values(const std::string& name) const;
 };
 
-// Every option takes exactly one value. False, with *error set, for an option not in rules,
-// an option without its value, or a non-repeatable option given twice.
-bool ParseCommandOptions(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules,
-                         CommandOptions* options, std::string* error);
+// Every option takes exactly one value. False, with *error set, for an option not in the table
+// (offering the closest names), an option without its value, a non-repeatable option given
+// twice, a required option missing or the wrong number of operands. A help request ends the
+// reading at once with true and helpAsked set.
+bool ParseCommandOptions(const std::vector<std::string>& words, const std::vector<std::string>& operandNames,
+                         const std::vector<OptionSpec>& specs, CommandOptions* options, std::string* error);
 
 constexpr int kMaxPictureSide = 16384;
 
@@ -35,5 +43,12 @@ bool ParseSize(const std::string& text, int* width, int* height);
 bool ParseCount(const std::string& text, int maximum, int* count);
 // A finite number above 0.
 bool ParsePositiveNumber(const std::string& text, double* number);
+
+// The value of a size or count option when it is given (the outputs stay as they are when it is
+// not); false, with *error naming the option, the text and what it should be.
+bool ReadSizeOption(const CommandOptions& options, const std::string& name, int* width, int* height,
+                    std::string* error);
+bool ReadCountOption(const CommandOptions& options, const std::string& name, int maximum, int* count,
+                     std::string* error);
 
 }  // namespace fxhost

@@ -1,6 +1,5 @@
 #include "fxhost/egl_context.h"
 
-#include <GL/glew.h>
 #include <EGL/eglext.h>
 
 #include <cstdio>
@@ -15,8 +14,8 @@ std::string EglFailure(const char* step) {
 }
 
 EGLDisplay SurfacelessDisplay() {
-  const auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-      eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  const auto getPlatformDisplay =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (getPlatformDisplay == nullptr) return EGL_NO_DISPLAY;
   return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
@@ -71,19 +70,6 @@ void EglContext::Release() {
 
 bool EglContext::MakeCurrent() const {
   return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
-}
-
-bool LoadGlEntryPoints(std::string* error) {
-  glewExperimental = GL_TRUE;
-  const GLenum result = glewInit();
-  if (result == GLEW_OK) return true;
-  if (result == GLEW_ERROR_NO_GLX_DISPLAY && glGenFramebuffers != nullptr &&
-      glCreateProgram != nullptr && glGenVertexArrays != nullptr) {
-    return true;
-  }
-  *error = std::string("GL entry points not loaded: ") +
-           reinterpret_cast<const char*>(glewGetErrorString(result));
-  return false;
 }
 
 }  // namespace fxhost

@@ -26,8 +26,4 @@ class EglContext {
   EGLContext context_ = EGL_NO_CONTEXT;
 };
 
-// Loads the GL entry points for the current context with GLEW. On an EGL context glewInit
-// answers GLEW_ERROR_NO_GLX_DISPLAY after loading them, which counts as ready here.
-bool LoadGlEntryPoints(std::string* error);
-
 }  // namespace fxhost

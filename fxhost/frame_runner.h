@@ -9,18 +9,10 @@
 #include <vector>
 
 #include "fx/gl.h"
+#include "fxhost/picture.h"
 #include "fxhost/plugin_library.h"
 
 namespace fxhost {
-
-// RGBA8 pixels, row 0 at the top, as pictures are stored.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-
-  const std::uint8_t* At(int x, int y) const { return &rgba[static_cast<size_t>((y * width + x) * 4)]; }
-};
 
 class FrameRunner {
  public:

@@ -1,8 +1,6 @@
 #include "fxhost/hex_color.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cmath>
 
 namespace fxhost {
 namespace {
@@ -10,8 +8,6 @@ namespace {
 constexpr size_t kRgbDigits = 6;
 constexpr size_t kRgbaDigits = 8;
 constexpr float kMaxByte = 255.0f;
-// Below this a colour has no hue (grey) or no saturation (black).
-constexpr float kEpsilon = 0.000001f;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -41,24 +37,6 @@ bool ParseHexColor(const std::string& text, HexColor* color) {
   }
   *color = HexColor{bytes[0], bytes[1], bytes[2], bytes[3], digits.size() == kRgbaDigits};
   return true;
-}
-
-HsvColor RgbToHsv(float red, float green, float blue) {
-  const float maximum = std::max({red, green, blue});
-  const float delta = maximum - std::min({red, green, blue});
-  HsvColor hsv;
-  if (delta > kEpsilon) {
-    if (red == maximum) {
-      hsv.hue = std::fmod((green - blue) / delta + 6.0f, 6.0f) / 6.0f;
-    } else if (green == maximum) {
-      hsv.hue = ((blue - red) / delta + 2.0f) / 6.0f;
-    } else {
-      hsv.hue = ((red - green) / delta + 4.0f) / 6.0f;
-    }
-  }
-  hsv.saturation = maximum > kEpsilon ? delta / maximum : 0.0f;
-  hsv.value = maximum;
-  return hsv;
 }
 
 }  // namespace fxhost

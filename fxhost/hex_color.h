@@ -1,5 +1,4 @@
-// Colours written as "#rrggbb" or "#rrggbbaa", and their hue, saturation and value form as
-// colour parameter groups hold it.
+// Colours written as "#rrggbb" or "#rrggbbaa".
 #pragma once
 
 #include <string>
@@ -14,17 +13,7 @@ struct HexColor {
   bool hasAlpha = false;
 };
 
-struct HsvColor {
-  float hue = 0.0f;  // 0..1 around the circle
-  float saturation = 0.0f;
-  float value = 0.0f;
-};
-
 // False unless the text is '#' and six or eight hexadecimal digits (either case).
 bool ParseHexColor(const std::string& text, HexColor* color);
-
-// The conversion plugins use for their colour groups: a grey has hue 0; on ties the hue is
-// taken from red first, then green.
-HsvColor RgbToHsv(float red, float green, float blue);
 
 }  // namespace fxhost

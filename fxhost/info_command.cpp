@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iomanip>
+
+#include "fxhost/number_text.h"
 
 namespace fxhost {
 namespace {
@@ -11,12 +12,6 @@ namespace {
 constexpr int kLineWidth = 100;
 constexpr int kKindWidth = 12;
 constexpr const char* kNoGroup = "(no group)";
-
-std::string FormatNumber(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-  return text;
-}
 
 std::string YesNo(bool value) { return value ? "yes" : "no"; }
 
@@ -26,14 +21,14 @@ std::string OptionName(const ParamDescription& param, float value) {
   if (position >= 0.0 && position < static_cast<double>(param.options.size())) {
     return param.options[static_cast<size_t>(position)];
   }
-  return FormatNumber(value);
+  return NumberText(value);
 }
 
 std::string DefaultText(const ParamDescription& param) {
   if (IsTextType(param.type)) return "\"" + param.defaultText + "\"";
   if (param.type == FF_TYPE_BOOLEAN) return param.defaultValue > 0.5f ? "on" : "off";
   if (param.type == FF_TYPE_OPTION) return OptionName(param, param.defaultValue);
-  return FormatNumber(param.defaultValue);
+  return NumberText(param.defaultValue);
 }
 
 // Booleans are on or off, options list their choices and text has no range; the registered
@@ -98,7 +93,7 @@ void WriteParam(const ParamDescription& param, const Columns& columns, std::ostr
   const std::string defaultText = "default " + DefaultText(param);
   if (HasRange(param)) {
     out << std::setw(static_cast<int>(columns.defaultText)) << defaultText << std::right << "  range "
-        << FormatNumber(param.minimum) << " to " << FormatNumber(param.maximum);
+        << NumberText(param.minimum) << " to " << NumberText(param.maximum);
   } else {
     out << defaultText << std::right;
   }
@@ -134,23 +129,37 @@ void WriteDescription(const PluginDescription& description, std::ostream& out) {
   WriteParams(description.params, out);
 }
 
-int RunInfoCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.size() != 1) {
-    err << "usage: fxhost " << kInfoCommand.name << " " << kInfoCommand.arguments << "\n";
-    return kExitUsage;
-  }
+namespace {
+
+int RunInfo(const CommandOptions& options, std::ostream& out, std::ostream& err) {
   PluginLibrary plugin;
   std::string error;
   PluginDescription description;
-  const bool described = plugin.Open(arguments[0], &error) && DescribePlugin(plugin, &description, &error);
+  const bool described =
+      plugin.Open(options.operands[0], &error) && DescribePlugin(plugin, &description, &error);
   if (plugin.IsOpen()) plugin.Deinitialise();
   plugin.Close();
   if (!described) {
-    err << "fxhost: " << error << "\n";
+    err << "fxhost info: " << error << "\n";
     return kExitFailure;
   }
   WriteDescription(description, out);
   return kExitSuccess;
+}
+
+}  // namespace
+
+const Command& InfoCommand() {
+  static const Command command{
+      "info",
+      {"PLUGIN"},
+      "show a plugin's identity, capabilities and parameters",
+      {},
+      "Parameters are listed by group with their index, kind, default, range and options. Their names "
+      "are the ones --set and --vary take.",
+      "fxhost info \"build/Olvanworks Veilmark4.so\"",
+      RunInfo};
+  return command;
 }
 
 }  // namespace fxhost

@@ -1,7 +1,9 @@
-// Numbers written on the command line, read the same way in every locale.
+// Numbers written on the command line and shown to the user, the same way in every locale
+// (fxhost never leaves the C locale).
 #pragma once
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -13,6 +15,13 @@ bool ParseNumberText(const std::string& text, Number* number) {
   const char* end = text.data() + text.size();
   const std::from_chars_result result = std::from_chars(text.data(), end, *number);
   return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+// Six significant digits at most, as "%g" writes them: "0.3", "-180", "0.333333".
+inline std::string NumberText(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
 }
 
 }  // namespace fxhost

@@ -1,10 +1,13 @@
 #include "fxhost/param_assignment.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <iterator>
+#include <map>
 
+#include "fx/clamp.h"
+#include "fx/color.h"
+#include "fxhost/closest_names.h"
 #include "fxhost/hex_color.h"
 #include "fxhost/number_text.h"
 
@@ -15,56 +18,86 @@ constexpr FFUInt32 kColorComponents[] = {FF_TYPE_SATURATION, FF_TYPE_BRIGHTNESS,
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-bool ParseNumber(const std::string& text, float* number) {
-  return ParseNumberText(text, number) && std::isfinite(*number);
-}
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
+std::vector<std::string> ParamNames(const std::vector<ParamDescription>& params) {
+  std::vector<std::string> names;
+  for (const ParamDescription& param : params) names.push_back(param.name);
+  return names;
 }
 
 std::string UnknownName(const std::string& name, const std::vector<ParamDescription>& params) {
-  std::string message = "unknown parameter " + Quoted(name);
-  for (const ParamDescription& param : params) {
-    if (EqualIgnoringCase(param.name, name))
-      return message + " (names are exact: did you mean " + Quoted(param.name) + "?)";
-  }
-  return message + " (fxhost info PLUGIN lists the names)";
+  const std::string suggestion = DidYouMean(name, ParamNames(params));
+  return "unknown parameter " + Quoted(name) + (suggestion.empty() ? "" : "; " + suggestion) +
+         " (names are exact; fxhost info PLUGIN lists them)";
 }
 
-std::string OptionList(const ParamDescription& param) {
-  std::string list;
-  for (size_t i = 0; i < param.options.size(); ++i) list += (i == 0 ? "" : ", ") + Quoted(param.options[i]);
-  return list;
+// One value with what the user should hear about it.
+struct Reading {
+  float value = 0.0f;
+  std::string note;
+};
+
+// The plugin's value store clamps standard and ranged values to their range and option
+// positions to their options; the note says so in the user's terms.
+Reading Clamped(const ParamDescription& param, float value) {
+  Reading reading{value, ""};
+  if (param.type == FF_TYPE_OPTION) {
+    reading.value = fx::ClampToOptions(value, param.options.size());
+  } else if (param.type == FF_TYPE_STANDARD || param.type == FF_TYPE_RANGED) {
+    reading.value = fx::ClampToRange(value, param.minimum, param.maximum);
+  }
+  if (reading.value == value) return reading;
+  const std::string range = param.type == FF_TYPE_OPTION
+                                ? "options 0 to " + std::to_string(param.options.size() - 1)
+                                : "range " + NumberText(param.minimum) + " to " + NumberText(param.maximum);
+  reading.note = Quoted(param.name) + " " + NumberText(value) + " is outside its " + range +
+                 "; the plugin gets " + NumberText(reading.value);
+  if (param.type == FF_TYPE_OPTION)
+    reading.note += " (" + Quoted(param.options[static_cast<size_t>(reading.value)]) + ")";
+  return reading;
 }
 
-bool ParseOption(const ParamDescription& param, const std::string& value, float* option, std::string* error) {
-  const auto named = std::find(param.options.begin(), param.options.end(), value);
-  if (named != param.options.end()) {
-    *option = static_cast<float>(named - param.options.begin());
+bool ParseNumber(const ParamDescription& param, const std::string& text, Reading* reading,
+                 std::string* error) {
+  float number = 0.0f;
+  if (ParseNumberText(text, &number) && std::isfinite(number)) {
+    *reading = Clamped(param, number);
     return true;
   }
-  size_t position = 0;
-  if (ParseNumberText(value, &position) && position < param.options.size()) {
-    *option = static_cast<float>(position);
-    return true;
-  }
-  *error = Quoted(param.name) + " has no option " + Quoted(value);
-  if (!param.options.empty()) {
-    *error += "; its options are " + OptionList(param) + ", or their index 0 to " +
-              std::to_string(param.options.size() - 1);
-  }
+  *error = param.type == FF_TYPE_HUE
+               ? Quoted(text) + " is neither a colour (#rrggbb or #rrggbbaa) nor a hue number for " +
+                     Quoted(param.name)
+               : Quoted(text) + " is not a number (for " + Quoted(param.name) + ")";
   return false;
 }
 
-bool ParseBoolean(const ParamDescription& param, const std::string& value, float* on, std::string* error) {
-  if (value == "on" || value == "off") {
-    *on = value == "on" ? 1.0f : 0.0f;
+bool ParseOption(const ParamDescription& param, const std::string& text, Reading* reading,
+                 std::string* error) {
+  const auto named = std::find(param.options.begin(), param.options.end(), text);
+  if (named != param.options.end()) {
+    reading->value = static_cast<float>(named - param.options.begin());
     return true;
   }
-  *error = Quoted(param.name) + " is on or off, not " + Quoted(value);
+  long position = 0;
+  if (!param.options.empty() && ParseNumberText(text, &position)) {
+    *reading = Clamped(param, static_cast<float>(position));
+    return true;
+  }
+  *error = Quoted(param.name) + " has no option " + Quoted(text);
+  if (param.options.empty()) return false;
+  const std::string suggestion = DidYouMean(text, param.options);
+  *error += (suggestion.empty() ? "." : "; " + suggestion) + " Its options are " +
+            QuotedList(param.options, ", ") + ", or their index 0 to " +
+            std::to_string(param.options.size() - 1);
+  return false;
+}
+
+bool ParseBoolean(const ParamDescription& param, const std::string& text, Reading* reading,
+                  std::string* error) {
+  if (text == "on" || text == "off") {
+    reading->value = text == "on" ? 1.0f : 0.0f;
+    return true;
+  }
+  *error = Quoted(param.name) + " is on or off, not " + Quoted(text);
   return false;
 }
 
@@ -76,72 +109,100 @@ bool HasColorComponents(const std::vector<ParamDescription>& params, size_t hue)
   return true;
 }
 
-bool ParseColor(const std::vector<ParamDescription>& params, size_t hue, const std::string& value,
-                std::vector<ParamSetting>* settings, std::string* error) {
+bool ParseColor(const std::vector<ParamDescription>& params, size_t hue, const std::string& text,
+                std::vector<ParamSetting>* values, std::string* error) {
   const std::string& name = params[hue].name;
   HexColor color;
-  if (!ParseHexColor(value, &color)) {
-    *error = Quoted(value) + " is not a colour for " + Quoted(name) + " (write #rrggbb or #rrggbbaa)";
+  if (!ParseHexColor(text, &color)) {
+    *error = Quoted(text) + " is not a colour for " + Quoted(name) + " (write #rrggbb or #rrggbbaa)";
     return false;
   }
   if (!HasColorComponents(params, hue)) {
     *error = Quoted(name) + " is not followed by its saturation, brightness and alpha parameters";
     return false;
   }
-  const HsvColor hsv = RgbToHsv(color.red, color.green, color.blue);
+  const fx::Hsv hsv = fx::RgbToHsv({color.red, color.green, color.blue});
   const FFUInt32 index = params[hue].index;
-  settings->insert(settings->end(), {{index, hsv.hue}, {index + 1, hsv.saturation}, {index + 2, hsv.value}});
-  if (color.hasAlpha) settings->push_back({index + 3, color.alpha});
+  values->insert(values->end(), {{index, hsv.hue}, {index + 1, hsv.saturation}, {index + 2, hsv.value}});
+  if (color.hasAlpha) values->push_back({index + 3, color.alpha});
   return true;
 }
 
-bool ParseValue(const std::vector<ParamDescription>& params, size_t position, const std::string& value,
-                std::vector<ParamSetting>* settings, std::string* error) {
+// The values one "Name=value" text sends, appended to *values; a note when one was clamped.
+bool ParseValue(const std::vector<ParamDescription>& params, size_t position, const std::string& text,
+                std::vector<ParamSetting>* values, std::string* note, std::string* error) {
   const ParamDescription& param = params[position];
-  if (param.type == FF_TYPE_HUE && !value.empty() && value[0] == '#') {
-    return ParseColor(params, position, value, settings, error);
+  if (param.type == FF_TYPE_HUE && !text.empty() && text[0] == '#') {
+    return ParseColor(params, position, text, values, error);
   }
   if (IsTextType(param.type)) {
     *error = Quoted(param.name) + " is a text parameter, which cannot be set here";
     return false;
   }
-  float number = 0.0f;
-  bool parsed = false;
-  if (param.type == FF_TYPE_OPTION) {
-    parsed = ParseOption(param, value, &number, error);
-  } else if (param.type == FF_TYPE_BOOLEAN) {
-    parsed = ParseBoolean(param, value, &number, error);
-  } else {
-    parsed = ParseNumber(value, &number);
-    if (!parsed && param.type == FF_TYPE_HUE) {
-      *error = Quoted(value) + " is neither a colour (#rrggbb or #rrggbbaa) nor a hue number for " +
-               Quoted(param.name);
-    } else if (!parsed) {
-      *error = Quoted(value) + " is not a number (for " + Quoted(param.name) + ")";
-    }
-  }
-  if (parsed) settings->push_back({param.index, number});
-  return parsed;
+  Reading reading;
+  const bool parsed = param.type == FF_TYPE_OPTION    ? ParseOption(param, text, &reading, error)
+                      : param.type == FF_TYPE_BOOLEAN ? ParseBoolean(param, text, &reading, error)
+                                                      : ParseNumber(param, text, &reading, error);
+  if (!parsed) return false;
+  values->push_back({param.index, reading.value});
+  *note = reading.note;
+  return true;
 }
 
-}  // namespace
-
-bool ParseParamAssignment(const std::string& text, const std::vector<ParamDescription>& params,
-                          std::vector<ParamSetting>* settings, std::string* error) {
+bool ParseAssignment(const std::string& text, const std::vector<ParamDescription>& params,
+                     std::vector<ParamSetting>* values, std::string* note, std::string* error) {
   const size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0) {
     *error = Quoted(text) + " is not a setting: write \"Name=value\"";
     return false;
   }
-  const std::string name = text.substr(0, equals);
+  const ParamDescription* param = FindParam(params, text.substr(0, equals), error);
+  if (param == nullptr) return false;
+  return ParseValue(params, static_cast<size_t>(param - params.data()), text.substr(equals + 1), values, note,
+                    error);
+}
+
+std::string ParamName(const std::vector<ParamDescription>& params, FFUInt32 index) {
+  for (const ParamDescription& param : params) {
+    if (param.index == index) return param.name;
+  }
+  return std::to_string(index);
+}
+
+}  // namespace
+
+const ParamDescription* FindParam(const std::vector<ParamDescription>& params, const std::string& name,
+                                  std::string* error) {
   const auto param =
       std::find_if(params.begin(), params.end(), [&](const ParamDescription& p) { return p.name == name; });
-  if (param == params.end()) {
-    *error = UnknownName(name, params);
-    return false;
+  if (param != params.end()) return &*param;
+  *error = UnknownName(name, params);
+  return nullptr;
+}
+
+bool ParseParamAssignments(const std::vector<std::string>& texts, const std::vector<ParamDescription>& params,
+                           ParamSettings* settings, std::string* error) {
+  std::map<FFUInt32, std::string> setBy;  // parameter index -> the text that set it last
+  for (const std::string& text : texts) {
+    std::vector<ParamSetting> values;
+    std::string note;
+    if (!ParseAssignment(text, params, &values, &note, error)) return false;
+    if (!note.empty()) settings->notes.push_back(note);
+    std::vector<std::string> overridden;  // each earlier text once, however many values it set
+    for (const ParamSetting& value : values) {
+      const auto earlier = setBy.find(value.index);
+      if (earlier != setBy.end() &&
+          std::find(overridden.begin(), overridden.end(), earlier->second) == overridden.end()) {
+        overridden.push_back(earlier->second);
+        settings->notes.push_back(Quoted(ParamName(params, value.index)) + " is set twice, by " +
+                                  Quoted(earlier->second) + " and then by " + Quoted(text) +
+                                  "; the last wins");
+      }
+      setBy[value.index] = text;
+    }
+    settings->values.insert(settings->values.end(), values.begin(), values.end());
   }
-  return ParseValue(params, static_cast<size_t>(param - params.begin()), text.substr(equals + 1), settings,
-                    error);
+  return true;
 }
 
 }  // namespace fxhost

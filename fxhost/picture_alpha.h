@@ -2,7 +2,7 @@
 // textures carry through a host's effect chain.
 #pragma once
 
-#include "fxhost/frame_runner.h"
+#include "fxhost/picture.h"
 
 namespace fxhost {
 

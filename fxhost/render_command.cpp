@@ -1,119 +1,98 @@
 #include "fxhost/render_command.h"
 
-#include "fxhost/command_options.h"
-#include "fxhost/param_assignment.h"
+#include "fxhost/command_help.h"
 #include "fxhost/picture_alpha.h"
-#include "fxhost/plugin_description.h"
-#include "fxhost/plugin_library.h"
 #include "fxhost/png_io.h"
+#include "fxhost/render_inputs.h"
 #include "fxhost/render_job.h"
 
 namespace fxhost {
 namespace {
 
 constexpr int kMaxFrames = 100000;
-const std::vector<OptionRule> kOptions = {{"--in", false}, {"--out", false},    {"--size", false},
-                                          {"--set", true}, {"--frames", false}, {"--fps", false}};
 
 struct RenderArguments {
-  std::string plugin;
-  std::string in;
-  std::string out;
   bool hasSize = false;
   int width = 0;
   int height = 0;
-  std::vector<std::string> assignments;
   int frames = 1;
   double framesPerSecond = 60.0;
 };
 
-bool ParseRenderArguments(const std::vector<std::string>& words, RenderArguments* arguments,
-                          std::string* error) {
-  CommandOptions options;
-  if (!ParseCommandOptions(words, kOptions, &options, error)) return false;
-  if (options.positional.size() != 1) {
-    *error = "give one PLUGIN, not " + std::to_string(options.positional.size());
-    return false;
-  }
-  for (const char* required : {"--in", "--out"}) {
-    if (!options.Has(required)) {
-      *error = std::string("option '") + required + "' is missing";
-      return false;
-    }
-  }
-  arguments->plugin = options.positional[0];
-  arguments->in = options.Value("--in");
-  arguments->out = options.Value("--out");
+bool ReadRenderArguments(const CommandOptions& options, RenderArguments* arguments, std::string* error) {
   arguments->hasSize = options.Has("--size");
-  if (arguments->hasSize && !ParseSize(options.Value("--size"), &arguments->width, &arguments->height)) {
-    *error = "--size '" + options.Value("--size") + "' is not WxH with sides 1 to " +
-             std::to_string(kMaxPictureSide);
-    return false;
-  }
-  if (options.Has("--frames") && !ParseCount(options.Value("--frames"), kMaxFrames, &arguments->frames)) {
-    *error = "--frames '" + options.Value("--frames") + "' is not a count 1 to " + std::to_string(kMaxFrames);
+  if (!ReadSizeOption(options, "--size", &arguments->width, &arguments->height, error) ||
+      !ReadCountOption(options, "--frames", kMaxFrames, &arguments->frames, error)) {
     return false;
   }
   if (options.Has("--fps") && !ParsePositiveNumber(options.Value("--fps"), &arguments->framesPerSecond)) {
     *error = "--fps '" + options.Value("--fps") + "' is not a number above 0";
     return false;
   }
-  if (options.Has("--set")) arguments->assignments = options.values.at("--set");
   return true;
 }
 
-bool ParseSettings(const std::vector<std::string>& assignments, const std::vector<ParamDescription>& params,
-                   std::vector<ParamSetting>* settings, std::string* error) {
-  for (const std::string& assignment : assignments) {
-    if (!ParseParamAssignment(assignment, params, settings, error)) return false;
-  }
-  return true;
-}
-
-// Everything between reading the picture and writing the result, with the plugin loaded.
-bool Render(const RenderArguments& arguments, const Picture& input, Picture* output, std::string* error) {
-  PluginLibrary plugin;
-  PluginDescription description;
-  RenderJob job;
-  job.outputWidth = arguments.hasSize ? arguments.width : input.width;
-  job.outputHeight = arguments.hasSize ? arguments.height : input.height;
-  job.frames = arguments.frames;
-  job.framesPerSecond = arguments.framesPerSecond;
-  const bool rendered = plugin.Open(arguments.plugin, error) && DescribePlugin(plugin, &description, error) &&
-                        ParseSettings(arguments.assignments, description.params, &job.settings, error) &&
-                        RunRenderJob(plugin, input, job, output, error);
-  if (plugin.IsOpen()) plugin.Deinitialise();
-  plugin.Close();
+// Everything between reading the picture and writing the result, on the session's context.
+bool Render(const RenderSession& session, const RenderArguments& arguments, const Picture& input,
+            const ParamSettings& settings, Picture* output, std::string* error) {
+  const int width = arguments.hasSize ? arguments.width : input.width;
+  const int height = arguments.hasSize ? arguments.height : input.height;
+  if (!session.CheckSize("an output", width, height, error)) return false;
+  FrameRunner runner;
+  if (!CreatePaddedRunner(input, width, height, &runner, error)) return false;
+  const RenderJob job{settings.values, arguments.frames, arguments.framesPerSecond};
+  const bool rendered = RenderFrames(session.Plugin(), runner, job, output, error);
+  runner.Release();
   return rendered;
+}
+
+int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
+  RenderArguments arguments;
+  std::string error;
+  if (!ReadRenderArguments(options, &arguments, &error)) {
+    WriteUsageError(RenderCommand(), error, err);
+    return kExitUsage;
+  }
+  RenderSession session;
+  ParamSettings settings;
+  Picture input;
+  const int status = ReadRenderInputs(RenderCommand(), options, &session, &settings, &input, err);
+  if (status != kExitSuccess) return status;
+  Picture output;
+  const bool rendered = Render(session, arguments, input, settings, &output, &error);
+  session.Close();
+  if (rendered) {
+    Unpremultiply(&output);
+    if (WritePng(options.Value("--out"), output, &error)) return kExitSuccess;
+  }
+  err << "fxhost render: " << error << "\n";
+  return kExitFailure;
 }
 
 }  // namespace
 
-int RunRenderCommand(const std::vector<std::string>& words, std::ostream& /*out*/, std::ostream& err) {
-  RenderArguments arguments;
-  std::string error;
-  if (!ParseRenderArguments(words, &arguments, &error)) {
-    err << "fxhost render: " << error << "\nusage: fxhost " << kRenderCommand.name << " "
-        << kRenderCommand.arguments << "\n";
-    return kExitUsage;
-  }
-  Picture input;
-  Picture output;
-  if (!ReadPng(arguments.in, &input, &error)) {
-    err << "fxhost render: " << error << "\n";
-    return kExitFailure;
-  }
-  Premultiply(&input);
-  if (!Render(arguments, input, &output, &error)) {
-    err << "fxhost render: " << error << "\n";
-    return kExitFailure;
-  }
-  Unpremultiply(&output);
-  if (!WritePng(arguments.out, output, &error)) {
-    err << "fxhost render: " << error << "\n";
-    return kExitFailure;
-  }
-  return kExitSuccess;
+const Command& RenderCommand() {
+  static const Command command{
+      "render",
+      {"PLUGIN"},
+      "run a plugin on a picture and write the last frame as a PNG",
+      {{"--in", "PICTURE.png", "the picture: any PNG, sides up to the OpenGL context's largest texture",
+        true},
+       {"--out", "RESULT.png", "where the result goes; it appears whole or not at all", true},
+       {"--size", "WxH", "output and viewport size (default: the picture's size; the picture is stretched)"},
+       kSetOption,
+       {"--frames", "N", "frames to run (default 1); host time advances 1/F per frame"},
+       {"--fps", "F",
+        "frame rate (default 60); frames are paced in real time at F per second, so animation "
+        "runs as live"}},
+      "The input texture is allocated at the next power of two in each dimension, padded with magenta, as "
+      "hosts pad textures. Pictures enter premultiplied by their alpha; the result is written with straight "
+      "alpha.",
+      "fxhost render \"build/Olvanworks Veilmark4.so\" --in picture.png --out circle.png \\\n"
+      "    --set \"Shape=Circle\" --set \"Shape Fit=Keep Ratio\" --set \"Blur Area=Outside Crop\" \\\n"
+      "    --set \"Blur Type=Lens Bokeh\" --set \"Blur Amount=0.5\"",
+      RunRender};
+  return command;
 }
 
 }  // namespace fxhost

@@ -1,20 +1,10 @@
 #include "fxhost/render_job.h"
 
 #include <chrono>
-#include <iostream>
 #include <thread>
-
-#include "fxhost/egl_context.h"
 
 namespace fxhost {
 namespace {
-
-constexpr int kGlMajor = 4;
-constexpr int kGlMinor = 1;
-
-void WritePluginLog(const char* message) {
-  std::cerr << "plugin: " << (message != nullptr ? message : "") << "\n";
-}
 
 bool SetParameters(const PluginLibrary& plugin, FFInstanceID instance,
                    const std::vector<ParamSetting>& settings, std::string* error) {
@@ -45,27 +35,6 @@ bool RunFrames(const PluginLibrary& plugin, FFInstanceID instance, const FrameRu
   return true;
 }
 
-bool RenderWithContext(const PluginLibrary& plugin, const Picture& input, const RenderJob& job,
-                       Picture* output, std::string* error) {
-  FrameRunner runner;
-  if (!runner.Create(input, PaddedSide(input.width), PaddedSide(input.height), job.outputWidth,
-                     job.outputHeight, error)) {
-    return false;
-  }
-  const FFInstanceID instance = plugin.Instantiate(runner.Viewport());
-  bool rendered = false;
-  if (instance == nullptr) {
-    *error = "the plugin failed to make an instance";
-  } else {
-    rendered = SetParameters(plugin, instance, job.settings, error) &&
-               RunFrames(plugin, instance, runner, job, error);
-    if (rendered) *output = runner.ReadOutput();
-    plugin.Deinstantiate(instance);
-  }
-  runner.Release();
-  return rendered;
-}
-
 }  // namespace
 
 int PaddedSide(int side) {
@@ -74,13 +43,23 @@ int PaddedSide(int side) {
   return padded;
 }
 
-bool RunRenderJob(const PluginLibrary& plugin, const Picture& input, const RenderJob& job, Picture* output,
-                  std::string* error) {
-  EglContext context;
-  if (!context.Create(kGlMajor, kGlMinor, error)) return false;
-  plugin.SetLogCallback(WritePluginLog);
-  const bool rendered = LoadGlEntryPoints(error) && RenderWithContext(plugin, input, job, output, error);
-  context.Release();
+bool CreatePaddedRunner(const Picture& input, int outputWidth, int outputHeight, FrameRunner* runner,
+                        std::string* error) {
+  return runner->Create(input, PaddedSide(input.width), PaddedSide(input.height), outputWidth, outputHeight,
+                        error);
+}
+
+bool RenderFrames(const PluginLibrary& plugin, const FrameRunner& runner, const RenderJob& job,
+                  Picture* output, std::string* error) {
+  const FFInstanceID instance = plugin.Instantiate(runner.Viewport());
+  if (instance == nullptr) {
+    *error = "the plugin failed to make an instance";
+    return false;
+  }
+  const bool rendered =
+      SetParameters(plugin, instance, job.settings, error) && RunFrames(plugin, instance, runner, job, error);
+  if (rendered) *output = runner.ReadOutput();
+  plugin.Deinstantiate(instance);
   return rendered;
 }
 

@@ -1,5 +1,5 @@
-// One headless render: an EGL context, the input picture as a host's padded texture, one
-// instance at the output size with its parameters set, and frames at a steady pace.
+// One headless render on a current context: one instance at the runner's output size with its
+// parameters set, frames at a steady pace, and the last frame read back.
 #pragma once
 
 #include <string>
@@ -12,8 +12,6 @@
 namespace fxhost {
 
 struct RenderJob {
-  int outputWidth = 1;
-  int outputHeight = 1;
   std::vector<ParamSetting> settings;  // sent in order after instantiation
   int frames = 1;
   double framesPerSecond = 60.0;
@@ -22,11 +20,16 @@ struct RenderJob {
 // Each side of the input texture's allocation: the next power of two, as many hosts allocate.
 int PaddedSide(int side);
 
-// Renders job.frames frames of the input (premultiplied RGBA8) and answers the last one in
-// *output (premultiplied, row 0 at the top). The host time of frame i is i / framesPerSecond,
+// Makes the runner for the input (premultiplied RGBA8) in a padded texture, as hosts pad
+// textures, and an output of the given size.
+bool CreatePaddedRunner(const Picture& input, int outputWidth, int outputHeight, FrameRunner* runner,
+                        std::string* error);
+
+// Renders job.frames frames of the runner's input with a new instance and answers the last one
+// in *output (premultiplied, row 0 at the top). The host time of frame i is i / framesPerSecond,
 // and frames are spaced by that period in real time, since the plugin animates by its own clock.
-// False, with *error set, when GL, the instance, a parameter or a frame fails.
-bool RunRenderJob(const PluginLibrary& plugin, const Picture& input, const RenderJob& job, Picture* output,
-                  std::string* error);
+// False, with *error set, when the instance, a parameter or a frame fails.
+bool RenderFrames(const PluginLibrary& plugin, const FrameRunner& runner, const RenderJob& job,
+                  Picture* output, std::string* error);
 
 }  // namespace fxhost

@@ -4,7 +4,7 @@
 // symmetric, so a flipped or mirrored result shows.
 #pragma once
 
-#include "fxhost/frame_runner.h"
+#include "fxhost/picture.h"
 
 namespace fxhost {
 

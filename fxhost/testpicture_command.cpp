@@ -1,50 +1,42 @@
 #include "fxhost/testpicture_command.h"
 
-#include "fxhost/command_options.h"
+#include "fxhost/command_help.h"
 #include "fxhost/png_io.h"
 #include "fxhost/test_picture.h"
 
 namespace fxhost {
 namespace {
 
-struct TestPictureArguments {
-  std::string out;
+int RunTestPicture(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
   int width = kTestPictureWidth;
   int height = kTestPictureHeight;
-};
-
-bool ParseTestPictureArguments(const std::vector<std::string>& words, TestPictureArguments* arguments,
-                               std::string* error) {
-  CommandOptions options;
-  if (!ParseCommandOptions(words, {{"--out", false}, {"--size", false}}, &options, error)) return false;
-  if (!options.positional.empty() || !options.Has("--out")) {
-    *error = "give --out";
-    return false;
-  }
-  if (options.Has("--size") && !ParseSize(options.Value("--size"), &arguments->width, &arguments->height)) {
-    *error = "--size '" + options.Value("--size") + "' is not WxH with sides 1 to " +
-             std::to_string(kMaxPictureSide);
-    return false;
-  }
-  arguments->out = options.Value("--out");
-  return true;
-}
-
-}  // namespace
-
-int RunTestPictureCommand(const std::vector<std::string>& words, std::ostream& /*out*/, std::ostream& err) {
-  TestPictureArguments arguments;
   std::string error;
-  if (!ParseTestPictureArguments(words, &arguments, &error)) {
-    err << "fxhost testpicture: " << error << "\nusage: fxhost " << kTestPictureCommand.name << " "
-        << kTestPictureCommand.arguments << "\n";
+  if (!ReadSizeOption(options, "--size", &width, &height, &error)) {
+    WriteUsageError(TestPictureCommand(), error, err);
     return kExitUsage;
   }
-  if (!WritePng(arguments.out, MakeTestPicture(arguments.width, arguments.height), &error)) {
+  if (!WritePng(options.Value("--out"), MakeTestPicture(width, height), &error)) {
     err << "fxhost testpicture: " << error << "\n";
     return kExitFailure;
   }
   return kExitSuccess;
+}
+
+}  // namespace
+
+const Command& TestPictureCommand() {
+  static const Command command{
+      "testpicture",
+      {},
+      "write the project's test picture",
+      {{"--out", "FILE.png", "where the picture goes", true},
+       {"--size", "WxH", "its size (default 1280x720)"}},
+      "Colour bars, a grey ramp, a fine grid, sharp shapes, point highlights on a dark ground and a hue "
+      "sweep, laid out in fractions of the size so that the picture reads the same at any size. Nothing in "
+      "it is symmetric, so a flipped or mirrored result shows.",
+      "fxhost testpicture --out test_picture.png --size 960x540",
+      RunTestPicture};
+  return command;
 }
 
 }  // namespace fxhost

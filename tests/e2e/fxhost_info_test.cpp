@@ -144,11 +144,14 @@ TEST(FxhostCommandLine, WrongUseFailsWithAMessage) {
   const Case cases[] = {
       {{"info", "/nonexistent/Olvanworks Veilmark4.so"},
        kExitFailure,
-       "fxhost: plugin file not found: /nonexistent/Olvanworks Veilmark4.so\n"},
-      {{"info", notAPlugin}, kExitFailure, "fxhost: cannot load plugin: "},
-      {{"info"}, kExitUsage, "usage: fxhost info PLUGIN\n"},
-      {{"info", VM_PLUGIN_PATH, "extra"}, kExitUsage, "usage: fxhost info PLUGIN\n"},
+       "fxhost info: plugin file not found: /nonexistent/Olvanworks Veilmark4.so\n"},
+      {{"info", notAPlugin}, kExitFailure, "fxhost info: cannot load plugin: "},
+      {{"info"}, kExitUsage, "fxhost info: give PLUGIN (0 words given)\nusage: fxhost info PLUGIN\n"},
+      {{"info", VM_PLUGIN_PATH, "extra"},
+       kExitUsage,
+       "fxhost info: give PLUGIN (2 words given)\nusage: fxhost info PLUGIN\n"},
       {{"render-everything"}, kExitUsage, "fxhost: unknown command 'render-everything'\n"},
+      {{"rendr"}, kExitUsage, "fxhost: unknown command 'rendr'; did you mean 'render'?\n"},
       {{}, kExitUsage, "usage: fxhost COMMAND ARGUMENTS...\n"},
   };
   for (const Case& c : cases) {

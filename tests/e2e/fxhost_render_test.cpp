@@ -10,6 +10,7 @@
 
 #include "fxhost/png_io.h"
 #include "fxhost/test_picture.h"
+#include "tests/support/png_claim.h"
 #include "tests/support/process_run.h"
 #include "tests/support/scratch_directory.h"
 
@@ -17,6 +18,8 @@ namespace vmtest {
 namespace {
 
 using fxhost::Picture;
+
+constexpr int kAnySide = 16384;
 
 // Odd sides: the host pads the texture to 128 x 64, so every render reads a padded texture.
 constexpr int kWidth = 71;
@@ -53,7 +56,7 @@ class FxhostRender : public ::testing::Test {
     EXPECT_EQ(result.err, "");
     Picture output;
     std::string error;
-    EXPECT_TRUE(fxhost::ReadPng(OutPath(), &output, &error)) << error;
+    EXPECT_TRUE(fxhost::ReadPng(OutPath(), kAnySide, &output, &error)) << error;
     return output;
   }
 
@@ -97,7 +100,7 @@ TEST_F(FxhostRender, BooleansTakeOnAndOff) {
   Picture output = Rendered({"Left.Crop=0.5", "Invert.Mask=on"});
   EXPECT_EQ(PixelOf(output, 10, 20), PixelOf(input_, 10, 20));
   EXPECT_EQ(PixelOf(output, 60, 20), std::vector<std::uint8_t>(kTransparent, kTransparent + 4));
-  output = Rendered({"Left.Crop=0.5", "Invert.Mask=on", "Invert.Mask=off"});
+  output = Rendered({"Left.Crop=0.5", "Invert.Mask=off"});
   EXPECT_EQ(PixelOf(output, 10, 20), std::vector<std::uint8_t>(kTransparent, kTransparent + 4));
   EXPECT_EQ(PixelOf(output, 60, 20), PixelOf(input_, 60, 20));
 }
@@ -144,7 +147,7 @@ TEST_F(FxhostRender, WrongUseNamesTheCulpritAndWritesNothing) {
   const std::string missing = directory_.Path("missing.png");
   const std::vector<Case> cases = {
       {{"Bot Crop=0.5"}, {}, "'Bot Crop'"},    {{"shape=Circle"}, {}, "'shape'"},
-      {{"Shape=Blob"}, {}, "'Blob'"},          {{"Shape=21"}, {}, "'21'"},
+      {{"Shape=Blob"}, {}, "'Blob'"},          {{"Shape=Cirle"}, {}, "did you mean 'Circle'?"},
       {{"Pixel Exact=yes"}, {}, "'yes'"},      {{"Blur Amount=lots"}, {}, "'lots'"},
       {{"Fill Color=#12345"}, {}, "'#12345'"}, {{"Blur Amount"}, {}, "'Blur Amount'"},
       {{}, {"--size", "12by3"}, "'12by3'"},    {{}, {"--frames", "0"}, "'0'"},
@@ -214,6 +217,49 @@ TEST_F(FxhostRender, UnreadablePictureIsNamed) {
   EXPECT_EQ(directory_.Entries(), (std::vector<std::string>{"in.png", "text.png"}));
 }
 
+// Values a host's controls could never send are clamped as the plugin clamps them, and two
+// settings of one parameter render as the last; stderr says so once for each.
+TEST_F(FxhostRender, ClampedAndRepeatedSettingsAreReportedOnce) {
+  const std::vector<std::string> settings = {"Blur Area=Everywhere", "Blur Amount=5",  "Shape=Star 5",
+                                             "Rotation=400",         "Invert.Mask=on", "Invert.Mask=off"};
+  const ProcessResult result = Render(settings);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<std::string> notes = {
+      "fxhost render: 'Blur Amount' 5 is outside its range 0 to 1; the plugin gets 1\n",
+      "fxhost render: 'Rotation' 400 is outside its range -180 to 180; the plugin gets 180\n",
+      "fxhost render: 'Invert.Mask' is set twice, by 'Invert.Mask=on' and then by 'Invert.Mask=off'; the "
+      "last "
+      "wins\n"};
+  std::string expected;
+  for (const std::string& note : notes) expected += note;
+  EXPECT_EQ(result.err, expected);
+  Picture clamped;
+  std::string error;
+  ASSERT_TRUE(fxhost::ReadPng(OutPath(), kAnySide, &clamped, &error)) << error;
+  const Picture inRange = Rendered({"Blur Area=Everywhere", "Blur Amount=1", "Shape=Star 5", "Rotation=180"});
+  EXPECT_EQ(clamped.rgba, inRange.rgba);
+}
+
+// A picture file that claims more pixels than a texture can hold is refused at once, before its
+// pixels take memory: a few dozen bytes claiming 60000 x 60000 would otherwise ask for gigabytes.
+TEST_F(FxhostRender, PicturesLargerThanATextureAreRefusedUnread) {
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> claims = {
+      {60000, 60000}, {70000, 8}, {8, 1000000}};
+  for (const auto& [width, height] : claims) {
+    const std::string claim = std::to_string(width) + " x " + std::to_string(height);
+    SCOPED_TRACE(claim);
+    const std::string path = directory_.Path("claim.png");
+    WriteClaimingPng(path, width, height);
+    const ProcessResult result =
+        RunProcess({VM_FXHOST_PATH, "render", VM_PLUGIN_PATH, "--in", path, "--out", OutPath()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("'" + path + "' claims " + claim + " pixels; pictures may have sides up to "),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(directory_.Entries(), (std::vector<std::string>{"claim.png", "in.png"}));
+  }
+}
+
 TEST(FxhostTestPicture, WritesTheTestPictureAtTheAskedSize) {
   ScratchDirectory directory;
   const std::vector<std::pair<std::vector<std::string>, std::pair<int, int>>> cases = {
@@ -225,7 +271,7 @@ TEST(FxhostTestPicture, WritesTheTestPictureAtTheAskedSize) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     Picture picture;
     std::string error;
-    ASSERT_TRUE(fxhost::ReadPng(directory.Path("test.png"), &picture, &error)) << error;
+    ASSERT_TRUE(fxhost::ReadPng(directory.Path("test.png"), kAnySide, &picture, &error)) << error;
     EXPECT_EQ(picture.rgba, fxhost::MakeTestPicture(size.first, size.second).rgba);
   }
   const ProcessResult result = RunProcess({VM_FXHOST_PATH, "testpicture", "--size", "320x200"});

@@ -15,6 +15,7 @@
 
 #include "fx/gl.h"
 #include "fxhost/egl_context.h"
+#include "fxhost/gl_entry_points.h"
 #include "host/ffgl_records.h"
 #include "host/log.h"
 #include "tests/fuzz/record_arena.h"

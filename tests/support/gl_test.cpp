@@ -5,6 +5,7 @@
 #include "fx/scoped_bindings.h"
 #include "fx/shader_assembly.h"
 #include "fxhost/egl_context.h"
+#include "fxhost/gl_entry_points.h"
 
 namespace vmtest {
 

@@ -9,35 +9,57 @@
 namespace {
 
 using fxhost::CommandOptions;
-using fxhost::OptionRule;
+using fxhost::OptionSpec;
 
-const std::vector<OptionRule> kRules = {{"--out", false}, {"--set", true}};
+const std::vector<OptionSpec> kSpecs = {{"--out", "FILE", "", true, false},
+                                        {"--set", "N=V", "", false, true},
+                                        {"--size", "WxH", "", false, false}};
+const std::vector<std::string> kOperands = {"PLUGIN"};
 
-TEST(CommandOptions, SplitsPositionalWordsAndOptions) {
+TEST(CommandOptions, SplitsOperandsAndOptions) {
   CommandOptions options;
   std::string error;
   ASSERT_TRUE(fxhost::ParseCommandOptions({"plugin.so", "--set", "A=1", "--out", "--x.png", "--set", "B=-2"},
-                                          kRules, &options, &error))
+                                          kOperands, kSpecs, &options, &error))
       << error;
-  EXPECT_EQ(options.positional, std::vector<std::string>{"plugin.so"});
-  EXPECT_EQ(options.values.at("--set"), (std::vector<std::string>{"A=1", "B=-2"}));
+  EXPECT_EQ(options.operands, std::vector<std::string>{"plugin.so"});
+  EXPECT_EQ(options.Values("--set"), (std::vector<std::string>{"A=1", "B=-2"}));
   EXPECT_EQ(options.Value("--out"), "--x.png");  // an option's value is taken as it is
   EXPECT_FALSE(options.Has("--size"));
   EXPECT_EQ(options.Value("--size", "fallback"), "fallback");
+  EXPECT_TRUE(options.Values("--size").empty());
+  EXPECT_FALSE(options.helpAsked);
 }
 
-TEST(CommandOptions, RejectionsNameTheOption) {
+TEST(CommandOptions, RejectionsNameTheCulpritAndOfferTheClosestOption) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--size", "2x2"}, "'--size'"},
-      {{"--out", "a.png", "--out", "b.png"}, "'--out'"},
-      {{"--out"}, "'--out'"},
+      {{"p", "--out", "a.png", "--colour", "red"},
+       "unknown option '--colour'; the options are '--out', '--set' and '--size'"},
+      {{"p", "--out", "a.png", "--sise", "2x2"}, "unknown option '--sise'; did you mean '--size'?"},
+      {{"p", "--out", "a.png", "--out", "b.png"}, "option '--out' is given more than once"},
+      {{"p", "--out"}, "option '--out' needs a value (FILE)"},
+      {{"p", "--set", "A=1"}, "option '--out' is missing"},
+      {{"--out", "a.png"}, "give PLUGIN (0 words given)"},
+      {{"p", "q", "--out", "a.png"}, "give PLUGIN (2 words given)"},
   };
-  for (const auto& [words, culprit] : cases) {
-    SCOPED_TRACE(culprit);
+  for (const auto& [words, message] : cases) {
+    SCOPED_TRACE(message);
     CommandOptions options;
     std::string error;
-    EXPECT_FALSE(fxhost::ParseCommandOptions(words, kRules, &options, &error));
-    EXPECT_NE(error.find(culprit), std::string::npos) << error;
+    EXPECT_FALSE(fxhost::ParseCommandOptions(words, kOperands, kSpecs, &options, &error));
+    EXPECT_EQ(error, message);
+  }
+}
+
+// A help request is answered even when the rest would be refused: missing options, extra words.
+TEST(CommandOptions, HelpIsAnsweredWhateverElseIsWrong) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--help"}, {"-h"}, {"p", "q", "r", "--help"}, {"--set", "A=1", "-h", "--out"}};
+  for (const std::vector<std::string>& words : cases) {
+    CommandOptions options;
+    std::string error;
+    EXPECT_TRUE(fxhost::ParseCommandOptions(words, kOperands, kSpecs, &options, &error)) << error;
+    EXPECT_TRUE(options.helpAsked);
   }
 }
 
@@ -64,6 +86,24 @@ TEST(CommandOptions, Sizes) {
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
   }
+}
+
+TEST(CommandOptions, SizeAndCountOptionsKeepTheirDefaultsWhenAbsent) {
+  CommandOptions options;
+  options.values["--cell"] = {"12by3"};
+  options.values["--steps"] = {"7"};
+  int width = 5;
+  int height = 6;
+  int count = 9;
+  std::string error;
+  EXPECT_TRUE(fxhost::ReadSizeOption(options, "--size", &width, &height, &error));
+  EXPECT_EQ(width, 5);
+  EXPECT_TRUE(fxhost::ReadCountOption(options, "--steps", 10, &count, &error));
+  EXPECT_EQ(count, 7);
+  EXPECT_FALSE(fxhost::ReadCountOption(options, "--steps", 6, &count, &error));
+  EXPECT_EQ(error, "--steps '7' is not a count 1 to 6");
+  EXPECT_FALSE(fxhost::ReadSizeOption(options, "--cell", &width, &height, &error));
+  EXPECT_EQ(error, "--cell '12by3' is not WxH with sides 1 to 16384");
 }
 
 TEST(CommandOptions, CountsAndRates) {

@@ -1,4 +1,5 @@
-// "Name=value" settings read against parameter descriptions, and the colour forms behind them.
+// "Name=value" settings read against parameter descriptions: values by kind, clamping, settings
+// that meet on one parameter, the closest names for a slip, and the colour form behind them.
 #include "fxhost/param_assignment.h"
 
 #include <gtest/gtest.h>
@@ -6,37 +7,36 @@
 #include <string>
 #include <vector>
 
-#include "fx/color.h"
 #include "fxhost/hex_color.h"
+#include "tests/support/param_description_maker.h"
 
 namespace {
 
 using fxhost::ParamDescription;
 using fxhost::ParamSetting;
+using fxhost::ParamSettings;
 
-ParamDescription Param(FFUInt32 index, const std::string& name, FFUInt32 type,
-                       std::vector<std::string> options = {}) {
-  ParamDescription param;
-  param.index = index;
-  param.name = name;
-  param.type = type;
-  param.options = std::move(options);
-  return param;
-}
+using vmtest::MakeParam;
 
 // A plugin's descriptions in miniature: one parameter of every kind the parser tells apart.
 std::vector<ParamDescription> Params() {
   return {
-      Param(0, "Top.Crop", FF_TYPE_STANDARD),
-      Param(1, "Invert.Mask", FF_TYPE_BOOLEAN),
-      Param(2, "Shape", FF_TYPE_OPTION, {"Rectangle", "Square", "Circle", "Star 4"}),
-      Param(3, "Fill Color", FF_TYPE_HUE),
-      Param(4, "Fill Color Sat", FF_TYPE_SATURATION),
-      Param(5, "Fill Color Bri", FF_TYPE_BRIGHTNESS),
-      Param(6, "Fill Color Alpha", FF_TYPE_ALPHA),
-      Param(7, "Note", FF_TYPE_TEXT),
-      Param(8, "Lone Hue", FF_TYPE_HUE),
+      MakeParam(0, "Top.Crop", FF_TYPE_STANDARD),
+      MakeParam(1, "Invert.Mask", FF_TYPE_BOOLEAN),
+      MakeParam(2, "Shape", FF_TYPE_OPTION, {"Rectangle", "Square", "Circle", "Star 4"}),
+      MakeParam(3, "Fill Color", FF_TYPE_HUE),
+      MakeParam(4, "Fill Color Sat", FF_TYPE_SATURATION),
+      MakeParam(5, "Fill Color Bri", FF_TYPE_BRIGHTNESS),
+      MakeParam(6, "Fill Color Alpha", FF_TYPE_ALPHA),
+      MakeParam(7, "Note", FF_TYPE_TEXT),
+      MakeParam(8, "Lone Hue", FF_TYPE_HUE),
+      MakeParam(9, "Rotation", FF_TYPE_STANDARD, {}, -180.0f, 180.0f),
+      MakeParam(10, "Blur Amount", FF_TYPE_STANDARD),
   };
+}
+
+bool Parse(const std::vector<std::string>& texts, ParamSettings* settings, std::string* error) {
+  return fxhost::ParseParamAssignments(texts, Params(), settings, error);
 }
 
 struct AcceptedCase {
@@ -47,7 +47,7 @@ struct AcceptedCase {
 TEST(ParamAssignment, ValuesByKind) {
   const std::vector<AcceptedCase> cases = {
       {"Top.Crop=0.25", {{0, 0.25f}}},
-      {"Top.Crop=-3", {{0, -3.0f}}},
+      {"Rotation=-90.5", {{9, -90.5f}}},
       {"Top.Crop=1e-2", {{0, 0.01f}}},
       {"Invert.Mask=on", {{1, 1.0f}}},
       {"Invert.Mask=off", {{1, 0.0f}}},
@@ -64,23 +64,106 @@ TEST(ParamAssignment, ValuesByKind) {
   };
   for (const AcceptedCase& c : cases) {
     SCOPED_TRACE(c.text);
-    std::vector<ParamSetting> settings;
+    ParamSettings settings;
     std::string error;
-    ASSERT_TRUE(fxhost::ParseParamAssignment(c.text, Params(), &settings, &error)) << error;
-    ASSERT_EQ(settings.size(), c.settings.size());
-    for (size_t i = 0; i < settings.size(); ++i) {
-      EXPECT_EQ(settings[i].index, c.settings[i].index);
-      EXPECT_FLOAT_EQ(settings[i].value, c.settings[i].value);
+    ASSERT_TRUE(Parse({c.text}, &settings, &error)) << error;
+    EXPECT_TRUE(settings.notes.empty());
+    ASSERT_EQ(settings.values.size(), c.settings.size());
+    for (size_t i = 0; i < settings.values.size(); ++i) {
+      EXPECT_EQ(settings.values[i].index, c.settings[i].index);
+      EXPECT_FLOAT_EQ(settings.values[i].value, c.settings[i].value);
     }
   }
 }
 
 TEST(ParamAssignment, SettingsAppendInOrder) {
-  std::vector<ParamSetting> settings{{0, 0.5f}};
+  ParamSettings settings;
   std::string error;
-  ASSERT_TRUE(fxhost::ParseParamAssignment("Shape=1", Params(), &settings, &error));
-  ASSERT_EQ(settings.size(), 2u);
-  EXPECT_EQ(settings[1].index, 2u);
+  ASSERT_TRUE(Parse({"Top.Crop=0.5", "Shape=1"}, &settings, &error));
+  ASSERT_EQ(settings.values.size(), 2u);
+  EXPECT_EQ(settings.values[0].index, 0u);
+  EXPECT_EQ(settings.values[1].index, 2u);
+}
+
+// Numbers outside the range are accepted as the plugin's value store clamps them, with one note
+// that gives the range; kinds the store keeps as sent are sent as given.
+TEST(ParamAssignment, OutOfRangeNumbersAreClampedWithANote) {
+  struct Case {
+    const char* text;
+    float value;
+    const char* note;  // "" for none
+  };
+  const std::vector<Case> cases = {
+      {"Blur Amount=5", 1.0f, "'Blur Amount' 5 is outside its range 0 to 1; the plugin gets 1"},
+      {"Top.Crop=-3", 0.0f, "'Top.Crop' -3 is outside its range 0 to 1; the plugin gets 0"},
+      {"Rotation=400", 180.0f, "'Rotation' 400 is outside its range -180 to 180; the plugin gets 180"},
+      {"Shape=7", 3.0f, "'Shape' 7 is outside its options 0 to 3; the plugin gets 3 ('Star 4')"},
+      {"Shape=-1", 0.0f, "'Shape' -1 is outside its options 0 to 3; the plugin gets 0 ('Rectangle')"},
+      {"Rotation=180", 180.0f, ""},
+      {"Lone Hue=1.5", 1.5f, ""},
+      {"Fill Color Alpha=2", 2.0f, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ParamSettings settings;
+    std::string error;
+    ASSERT_TRUE(Parse({c.text}, &settings, &error)) << error;
+    ASSERT_EQ(settings.values.size(), 1u);
+    EXPECT_FLOAT_EQ(settings.values[0].value, c.value);
+    EXPECT_EQ(settings.notes, *c.note ? std::vector<std::string>{c.note} : std::vector<std::string>{});
+  }
+}
+
+TEST(ParamAssignment, SettingsThatMeetOnAParameterSayWhichWins) {
+  struct Case {
+    std::vector<std::string> texts;
+    std::vector<std::string> notes;
+  };
+  const std::vector<Case> cases = {
+      {{"Invert.Mask=on", "Invert.Mask=off"},
+       {"'Invert.Mask' is set twice, by 'Invert.Mask=on' and then by 'Invert.Mask=off'; the last wins"}},
+      {{"Fill Color=#ff0000", "Fill Color Bri=0.5"},
+       {"'Fill Color Bri' is set twice, by 'Fill Color=#ff0000' and then by 'Fill Color Bri=0.5'; the last "
+        "wins"}},
+      {{"Fill Color=#ff0000", "Fill Color=#00ff00"},  // three values each, one note
+       {"'Fill Color' is set twice, by 'Fill Color=#ff0000' and then by 'Fill Color=#00ff00'; the last "
+        "wins"}},
+      {{"Shape=1", "Top.Crop=0.2", "Shape=Circle", "Shape=2"},
+       {"'Shape' is set twice, by 'Shape=1' and then by 'Shape=Circle'; the last wins",
+        "'Shape' is set twice, by 'Shape=Circle' and then by 'Shape=2'; the last wins"}},
+      {{"Fill Color=#ff0000", "Fill Color Alpha=0.5"}, {}},  // no alpha in the colour
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texts.back());
+    ParamSettings settings;
+    std::string error;
+    ASSERT_TRUE(Parse(c.texts, &settings, &error)) << error;
+    EXPECT_EQ(settings.notes, c.notes);
+  }
+}
+
+TEST(ParamAssignment, SlipsAreAnsweredWithTheClosestNames) {
+  struct Case {
+    const char* text;
+    const char* suggestion;  // "" when nothing is close
+  };
+  const std::vector<Case> cases = {
+      {"Blur Amont=0.5", "did you mean 'Blur Amount'?"},    {"top.crop=1", "did you mean 'Top.Crop'?"},
+      {"Invert Mask=on", "did you mean 'Invert.Mask'?"},    {"Amount=1", "did you mean 'Blur Amount'?"},
+      {"Fill Colour=#ff0000", "did you mean 'Fill Color'"}, {"Shape=Cirle", "did you mean 'Circle'?"},
+      {"Shape=star 4", "did you mean 'Star 4'?"},           {"Zebra=1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ParamSettings settings;
+    std::string error;
+    EXPECT_FALSE(Parse({c.text}, &settings, &error));
+    if (*c.suggestion) {
+      EXPECT_NE(error.find(c.suggestion), std::string::npos) << error;
+    } else {
+      EXPECT_EQ(error.find("did you mean"), std::string::npos) << error;
+    }
+  }
 }
 
 struct RejectedCase {
@@ -103,8 +186,6 @@ TEST(ParamAssignment, RejectionsNameTheCulprit) {
       {"Invert.Mask=yes", "'yes'"},
       {"Invert.Mask=1", "'1'"},
       {"Shape=circle", "'circle'"},
-      {"Shape=4", "'4'"},
-      {"Shape=-1", "'-1'"},
       {"Shape=1.0", "'1.0'"},
       {"Fill Color=#ff00", "'#ff00'"},
       {"Fill Color=#ff00zz", "'#ff00zz'"},
@@ -115,18 +196,18 @@ TEST(ParamAssignment, RejectionsNameTheCulprit) {
   };
   for (const RejectedCase& c : cases) {
     SCOPED_TRACE(c.text);
-    std::vector<ParamSetting> settings;
+    ParamSettings settings;
     std::string error;
-    EXPECT_FALSE(fxhost::ParseParamAssignment(c.text, Params(), &settings, &error));
+    EXPECT_FALSE(Parse({c.text}, &settings, &error));
     EXPECT_NE(error.find(c.culprit), std::string::npos) << error;
-    EXPECT_TRUE(settings.empty());
+    EXPECT_TRUE(settings.values.empty());
   }
 }
 
 TEST(ParamAssignment, UnknownOptionListsTheOptions) {
-  std::vector<ParamSetting> settings;
+  ParamSettings settings;
   std::string error;
-  EXPECT_FALSE(fxhost::ParseParamAssignment("Shape=Blob", Params(), &settings, &error));
+  EXPECT_FALSE(Parse({"Shape=Blob"}, &settings, &error));
   EXPECT_NE(error.find("'Rectangle', 'Square', 'Circle', 'Star 4'"), std::string::npos) << error;
   EXPECT_NE(error.find("0 to 3"), std::string::npos) << error;
 }
@@ -158,23 +239,6 @@ TEST(HexColor, Forms) {
     EXPECT_FLOAT_EQ(color.blue, c.color.blue);
     EXPECT_FLOAT_EQ(color.alpha, c.color.alpha);
     EXPECT_EQ(color.hasAlpha, c.color.hasAlpha);
-  }
-}
-
-// The host must hand the plugin the hue, saturation and value the plugin itself would compute,
-// bit for bit, so that a colour set by name renders as the plugin's own default would.
-TEST(HexColor, HsvMatchesThePluginsConversion) {
-  const float kLevels[] = {0.0f, 1.0f / 255.0f, 0.2f, 0.5f, 128.0f / 255.0f, 0.75f, 1.0f};
-  for (float red : kLevels) {
-    for (float green : kLevels) {
-      for (float blue : kLevels) {
-        const fxhost::HsvColor host = fxhost::RgbToHsv(red, green, blue);
-        const fx::Hsv plugin = fx::RgbToHsv({red, green, blue});
-        ASSERT_EQ(host.hue, plugin.hue) << red << " " << green << " " << blue;
-        ASSERT_EQ(host.saturation, plugin.saturation);
-        ASSERT_EQ(host.value, plugin.value);
-      }
-    }
   }
 }
 

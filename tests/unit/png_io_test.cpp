@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "fxhost/picture_alpha.h"
+#include "tests/support/png_claim.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
 
 using fxhost::Picture;
+
+constexpr int kAnySide = 16384;
 
 // Writes raw samples in the given libpng format, bypassing the code under test.
 void WriteRawPng(const std::string& path, int width, int height, png_uint_32 format, const void* samples) {
@@ -33,7 +36,7 @@ TEST(PngIo, WrittenPicturesReadBackExactly) {
   std::string error;
   ASSERT_TRUE(fxhost::WritePng(directory.Path("out.png"), picture, &error)) << error;
   Picture read;
-  ASSERT_TRUE(fxhost::ReadPng(directory.Path("out.png"), &read, &error)) << error;
+  ASSERT_TRUE(fxhost::ReadPng(directory.Path("out.png"), kAnySide, &read, &error)) << error;
   EXPECT_EQ(read.width, 3);
   EXPECT_EQ(read.height, 2);
   EXPECT_EQ(read.rgba, picture.rgba);
@@ -70,7 +73,7 @@ TEST(PngIo, EveryColourFormReadsAsRgba8) {
     }
     Picture read;
     std::string error;
-    ASSERT_TRUE(fxhost::ReadPng(path, &read, &error)) << error;
+    ASSERT_TRUE(fxhost::ReadPng(path, kAnySide, &read, &error)) << error;
     EXPECT_EQ(read.width, 2);
     EXPECT_EQ(read.height, 1);
     EXPECT_EQ(read.rgba, c.rgba);
@@ -91,7 +94,7 @@ TEST(PngIo, PalettePicturesReadAsRgba8) {
   ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, indices, 0, colormap), 0) << image.message;
   Picture read;
   std::string error;
-  ASSERT_TRUE(fxhost::ReadPng(path, &read, &error)) << error;
+  ASSERT_TRUE(fxhost::ReadPng(path, kAnySide, &read, &error)) << error;
   EXPECT_EQ(read.rgba,
             (std::vector<std::uint8_t>{0, 0, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255}));
 }
@@ -102,7 +105,7 @@ TEST(PngIo, FailuresNameTheFileAndLeaveNothing) {
   Picture picture{1, 1, {1, 2, 3, 4}};
   std::string error;
   for (const std::string& path : {directory.Path("missing.png"), directory.Path("text.png")}) {
-    EXPECT_FALSE(fxhost::ReadPng(path, &picture, &error));
+    EXPECT_FALSE(fxhost::ReadPng(path, kAnySide, &picture, &error));
     EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
   }
   EXPECT_EQ(picture.rgba, (std::vector<std::uint8_t>{1, 2, 3, 4}));
@@ -112,6 +115,47 @@ TEST(PngIo, FailuresNameTheFileAndLeaveNothing) {
     EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
   }
   EXPECT_EQ(directory.Entries(), std::vector<std::string>{"text.png"});
+}
+
+// A file of a few dozen bytes may claim any size; a claim beyond the limit is refused before the
+// pixels are decoded, so that the refusal takes no memory and no time.
+TEST(PngIo, SizesBeyondTheLimitAreRefusedUnread) {
+  struct Case {
+    std::uint32_t width;
+    std::uint32_t height;
+    int limit;
+    const char* claim;  // "" when the size is within the limit
+  };
+  const std::vector<Case> cases = {
+      {60000, 60000, kAnySide, "60000 x 60000"},
+      {16385, 1, 16384, "16385 x 1"},
+      {1, 4097, 4096, "1 x 4097"},
+      {1000000, 1000000, kAnySide, "1000000 x 1000000"},
+  };
+  vmtest::ScratchDirectory directory;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.claim);
+    const std::string path = directory.Path("claim.png");
+    vmtest::WriteClaimingPng(path, c.width, c.height);
+    Picture picture;
+    std::string error;
+    EXPECT_FALSE(fxhost::ReadPng(path, c.limit, &picture, &error));
+    EXPECT_NE(error.find(c.claim), std::string::npos) << error;
+    EXPECT_NE(error.find("up to " + std::to_string(c.limit)), std::string::npos) << error;
+    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+    EXPECT_TRUE(picture.rgba.empty());
+  }
+}
+
+TEST(PngIo, PicturesAtTheLimitAreRead) {
+  vmtest::ScratchDirectory directory;
+  const Picture picture{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 200)};
+  std::string error;
+  ASSERT_TRUE(fxhost::WritePng(directory.Path("limit.png"), picture, &error)) << error;
+  Picture read;
+  EXPECT_TRUE(fxhost::ReadPng(directory.Path("limit.png"), 4, &read, &error)) << error;
+  EXPECT_EQ(read.rgba, picture.rgba);
+  EXPECT_FALSE(fxhost::ReadPng(directory.Path("limit.png"), 3, &read, &error));
 }
 
 TEST(PictureAlpha, PremultiplyAndBack) {
