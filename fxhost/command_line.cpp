@@ -4,6 +4,7 @@
 
 #include "fxhost/closest_names.h"
 #include "fxhost/command_help.h"
+#include "fxhost/gallery_command.h"
 #include "fxhost/info_command.h"
 #include "fxhost/render_command.h"
 #include "fxhost/testpicture_command.h"
@@ -45,7 +46,7 @@ int Help(const std::vector<std::string>& words, std::ostream& out, std::ostream&
 }  // namespace
 
 const std::vector<const Command*>& Commands() {
-  static const std::vector<const Command*> commands = {&InfoCommand(), &RenderCommand(),
+  static const std::vector<const Command*> commands = {&InfoCommand(), &RenderCommand(), &GalleryCommand(),
                                                        &TestPictureCommand()};
   return commands;
 }

@@ -1,0 +1,49 @@
+// Text for picture labels, drawn with FreeType from a TrueType or OpenType font file:
+// anti-aliased, kerned, UTF-8. Platform-free; Close is explicit and the destructor calls nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fxhost/picture.h"
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+namespace fxhost {
+
+struct TextColor {
+  std::uint8_t red = 255;
+  std::uint8_t green = 255;
+  std::uint8_t blue = 255;
+};
+
+class LabelFont {
+ public:
+  LabelFont() = default;
+  LabelFont(const LabelFont&) = delete;
+  LabelFont& operator=(const LabelFont&) = delete;
+
+  // Loads the font at a size of pixelHeight pixels per em. False, with *error naming the file,
+  // when it is missing or no font.
+  bool Open(const std::string& path, int pixelHeight, std::string* error);
+  void Close();
+
+  // Pixels above and below the baseline that the font's letters may reach.
+  int Ascent() const;
+  int Descent() const;
+
+  // The advance of the whole text in pixels.
+  int TextWidth(const std::string& text);
+  // The text as it is when it fits in width pixels, else its longest start that fits with "...".
+  std::string Fitted(const std::string& text, int width);
+  // Blends the text into the picture (straight alpha), left end at x, baseline at y; what falls
+  // outside the picture is clipped.
+  void Draw(const std::string& text, int x, int baseline, TextColor color, Picture* picture);
+
+ private:
+  FT_LibraryRec_* library_ = nullptr;
+  FT_FaceRec_* face_ = nullptr;
+};
+
+}  // namespace fxhost
