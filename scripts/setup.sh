@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config binutils
   libglew-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
-  libpng-dev libgtest-dev libbenchmark-dev
+  libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev
   clang libclang-rt-dev llvm
 )
 
