@@ -9,51 +9,20 @@
 
 #include "host/gl_loader.h"
 #include "host/plugin.h"
+#include "host/prototype.h"
 #include "host/registration.h"
 
 namespace {
-
-// Made on demand to answer description queries; lives until code 2.
-CFFGLPlugin* g_prototype = nullptr;
-// GLEW is started once, by the first instantiation, and never again.
-bool g_glLoaderTried = false;
-bool g_glLoaderReady = false;
 
 FFMixed Fail() { return MixedFromUInt(FF_FAIL); }
 FFMixed Success() { return MixedFromUInt(FF_SUCCESS); }
 
 bool IsTextType(FFUInt32 type) { return type == FF_TYPE_TEXT || type == FF_TYPE_FILE; }
 
-FFUInt32 EnsurePrototype() {
-  const PluginRegistration* registration = Registration();
-  if (registration == nullptr) return FF_FAIL;
-  if (registration->initialise != nullptr) {
-    const FFUInt32 answer = registration->initialise();
-    if (answer != FF_SUCCESS) return answer;
-  }
-  if (g_prototype != nullptr) return FF_SUCCESS;
-  if (registration->factory(&g_prototype) == FF_FAIL) return FF_FAIL;
-  return g_prototype != nullptr ? FF_SUCCESS : FF_FAIL;
-}
-
-// The prototype, made if needed; null when it cannot be made.
-CFFGLPlugin* Prototype() {
-  if (g_prototype == nullptr && EnsurePrototype() != FF_SUCCESS) return nullptr;
-  return g_prototype;
-}
-
 // Parameter types always come from the prototype; without one every index takes the float path.
 FFUInt32 PrototypeParamType(FFUInt32 index) {
   const CFFGLPlugin* prototype = Prototype();
   return prototype != nullptr ? prototype->ParamType(index) : FF_FAIL;
-}
-
-bool GlLoaderReady() {
-  if (!g_glLoaderTried) {
-    g_glLoaderTried = true;
-    g_glLoaderReady = StartGlLoader();
-  }
-  return g_glLoaderReady;
 }
 
 // One decoded call: the input value and the instance that answers it.
@@ -91,9 +60,7 @@ FFMixed GetExtendedInfo(const Call&) {
 FFMixed Deinitialise(const Call&) {
   const PluginRegistration* registration = Registration();
   if (registration == nullptr) return Fail();
-  delete g_prototype;
-  g_prototype = nullptr;
-  if (registration->deinitialise != nullptr) registration->deinitialise();
+  ReleasePrototype(*registration);
   return Success();
 }
 

@@ -5,15 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-constexpr std::size_t kDisplayTextSize = 16;
-
-// Shared by all instances: each display call overwrites the text the previous one answered.
-char g_displayText[kDisplayTextSize];
-
-}  // namespace
-
 CFFGLPlugin::CFFGLPlugin(bool supportsCap16) : CFFGLPluginManager(supportsCap16) {}
 
 CFFGLPlugin::~CFFGLPlugin() = default;
@@ -35,12 +26,12 @@ const char* CFFGLPlugin::GetParameterDisplay(FFUInt32 index) {
   char formatted[64];
   const int length =
       std::snprintf(formatted, sizeof formatted, "%f", static_cast<double>(self_->GetFloatParameter(index)));
-  std::memset(g_displayText, 0, sizeof g_displayText);
+  std::memset(displayText_, 0, sizeof displayText_);
   if (length > 0) {
-    const std::size_t kept = std::min(static_cast<std::size_t>(length), kDisplayTextSize - 1);
-    std::memcpy(g_displayText, formatted, kept);
+    const std::size_t kept = std::min(static_cast<std::size_t>(length), sizeof displayText_ - 1);
+    std::memcpy(displayText_, formatted, kept);
   }
-  return g_displayText;
+  return displayText_;
 }
 
 FFUInt32 CFFGLPlugin::SetFloatParameter(FFUInt32, float) { return FF_FAIL; }

@@ -55,4 +55,7 @@ class CFFGLPlugin : public CFFGLPluginManager {
   std::string hostVersion_;
   double time_ = 0.0;
   std::int32_t sampleRate_ = 0;
+  // The text the last display call answered; it stays valid until this instance's next display
+  // call or its destruction, whichever thread the other instances run on.
+  char displayText_[16] = {};
 };

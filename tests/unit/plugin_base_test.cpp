@@ -60,15 +60,20 @@ TEST(PluginBaseTest, DisplayTextFormatsSixDecimalsIntoTheZeroFilledBuffer) {
   }
 }
 
-TEST(PluginBaseTest, DisplayBufferIsSharedAndOverwrittenByEachCall) {
+TEST(PluginBaseTest, EachInstanceKeepsItsDisplayTextUntilItsNextDisplayCall) {
   ValuePlugin first;
   ValuePlugin second;
   first.SetValue(-180.0f);
   second.SetValue(0.5f);
   const char* firstText = first.GetParameterDisplay(0);
   const char* secondText = second.GetParameterDisplay(0);
-  EXPECT_EQ(firstText, secondText);
-  EXPECT_EQ(BufferBytes(firstText), std::string("0.500000") + std::string(8, '\0'));
+  EXPECT_NE(firstText, secondText);
+  EXPECT_EQ(BufferBytes(firstText), std::string("-180.000000") + std::string(5, '\0'));
+
+  first.SetValue(0.25f);
+  EXPECT_EQ(first.GetParameterDisplay(0), firstText);
+  EXPECT_EQ(BufferBytes(firstText), std::string("0.250000") + std::string(8, '\0'));
+  EXPECT_EQ(BufferBytes(secondText), std::string("0.500000") + std::string(8, '\0'));
 }
 
 TEST(PluginBaseTest, DisplayOfTextAndAbsentParameters) {
