@@ -61,11 +61,16 @@ bool EglContext::Create(int major, int minor, std::string* error) {
 
 void EglContext::Release() {
   if (display_ == EGL_NO_DISPLAY) return;
+  ReleaseContext();
+  eglTerminate(display_);
+  display_ = EGL_NO_DISPLAY;
+}
+
+void EglContext::ReleaseContext() {
+  if (display_ == EGL_NO_DISPLAY) return;
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
   context_ = EGL_NO_CONTEXT;
-  eglTerminate(display_);
-  display_ = EGL_NO_DISPLAY;
 }
 
 bool EglContext::MakeCurrent() const {

@@ -20,17 +20,6 @@ LoadedPlugin& Loaded() {
   return plugin;
 }
 
-FFUInt32 ParamIndex(const std::string& name) {
-  const fxhost::PluginLibrary& plugin = Loaded().library;
-  const FFUInt32 count = plugin.ParamCount();
-  for (FFUInt32 index = 0; index < count; ++index) {
-    const char* paramName = plugin.ParamName(index);
-    if (paramName != nullptr && name == paramName) return index;
-  }
-  ADD_FAILURE() << "no parameter named \"" << name << "\"";
-  return count;
-}
-
 std::string RgbaText(const std::uint8_t* pixel) {
   return "(" + std::to_string(pixel[0]) + ", " + std::to_string(pixel[1]) + ", " + std::to_string(pixel[2]) +
          ", " + std::to_string(pixel[3]) + ")";
@@ -60,6 +49,17 @@ const void* HostTest::PluginCode() {
   const void* code = dlsym(handle, "plugMain");
   dlclose(handle);
   return code;
+}
+
+FFUInt32 HostTest::ParamIndex(const std::string& name) {
+  const fxhost::PluginLibrary& plugin = Loaded().library;
+  const FFUInt32 count = plugin.ParamCount();
+  for (FFUInt32 index = 0; index < count; ++index) {
+    const char* paramName = plugin.ParamName(index);
+    if (paramName != nullptr && name == paramName) return index;
+  }
+  ADD_FAILURE() << "no parameter named \"" << name << "\"";
+  return count;
 }
 
 void HostTest::Set(FFInstanceID instance, const ParamSettings& settings) {

@@ -26,6 +26,8 @@ class HostTest : public GlTest {
   // An address inside the loaded plugin's code, for the GL object ledger.
   static const void* PluginCode();
 
+  // The index of the parameter with this host-visible name; fails the test when there is none.
+  static FFUInt32 ParamIndex(const std::string& name);
   static void Set(FFInstanceID instance, const ParamSettings& settings);
   // An instance with the given settings for the runner's viewport; fails the test when none.
   static FFInstanceID Start(const fxhost::FrameRunner& runner, const ParamSettings& settings);

@@ -1,0 +1,156 @@
+// A host's first plugMain calls, made from several render threads at the same moment in a
+// process that has not called the plugin before: some threads make their first instance and
+// draw a frame with it, the others read the plugin's identity and parameter descriptions
+// (codes 0, 4, 5, 15). Every instantiation must succeed, every frame must equal the frame drawn
+// afterwards on the main thread alone, and every description must come from one prototype
+// instance. Prints each failure and exits with 1; exits with 0 when there is none.
+//   thread_first_calls INSTANTIATING_THREADS DESCRIBING_THREADS
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fx/gl.h"
+#include "fxhost/egl_context.h"
+#include "fxhost/frame_runner.h"
+#include "fxhost/plugin_library.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/render_threads.h"
+
+namespace vmtest {
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+// Description rounds per describing thread; the first one races the instantiations.
+constexpr int kDescriptionRounds = 20;
+
+// What one thread saw: its frame, or the name pointers its description rounds answered.
+struct ThreadRecord {
+  fxhost::Picture frame;
+  std::vector<const char*> names;
+};
+
+std::string ThreadText(int thread) { return "thread " + std::to_string(thread) + ": "; }
+
+// Code 18, one frame and code 19 on the calling thread's context. The frame stays empty when
+// anything fails.
+fxhost::Picture DrawFirstFrame(const fxhost::PluginLibrary& plugin, const std::string& who, Failures& failures) {
+  const FFInstanceID instance = plugin.Instantiate(FFGLViewportStruct{0, 0, kWidth, kHeight});
+  if (instance == nullptr) {
+    failures.Add(who + "code 18 answered the failure value");
+    return {};
+  }
+  fxhost::FrameRunner runner;
+  fxhost::Picture frame;
+  std::string error;
+  if (!runner.Create(DetailedPicture(kWidth, kHeight), kWidth, kHeight, kWidth, kHeight, &error)) {
+    failures.Add(who + error);
+  } else if (runner.Process(plugin, instance) != FF_SUCCESS) {
+    failures.Add(who + "code 17 answered the failure value");
+  } else {
+    frame = runner.ReadOutput();
+  }
+  if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
+    failures.Add(who + "GL error " + std::to_string(glError));
+  }
+  plugin.Deinstantiate(instance);
+  runner.Release();
+  return frame;
+}
+
+// The name pointers of every parameter; identity and types are checked on the way.
+std::vector<const char*> Describe(const fxhost::PluginLibrary& plugin, const std::string& who,
+                                  Failures& failures) {
+  const PluginInfoStruct* info = plugin.Info();
+  if (info == nullptr || std::memcmp(info->PluginUniqueID, "OV03", 4) != 0) {
+    failures.Add(who + "code 0 answered no identity \"OV03\"");
+  }
+  std::vector<const char*> names;
+  const FFUInt32 count = plugin.ParamCount();
+  if (count == 0 || count == FF_FAIL) failures.Add(who + "code 4 answered " + std::to_string(count));
+  for (FFUInt32 index = 0; index < count && count != FF_FAIL; ++index) {
+    names.push_back(plugin.ParamName(index));
+    if (names.back() == nullptr) failures.Add(who + "code 5 answered null for index " + std::to_string(index));
+    if (plugin.ParamType(index) == FF_FAIL) {
+      failures.Add(who + "code 15 answered the failure value for index " + std::to_string(index));
+    }
+  }
+  return names;
+}
+
+std::vector<const char*> DescribeRepeatedly(const fxhost::PluginLibrary& plugin, const std::string& who,
+                                            Failures& failures) {
+  const std::vector<const char*> first = Describe(plugin, who, failures);
+  for (int round = 1; round < kDescriptionRounds; ++round) {
+    if (Describe(plugin, who, failures) != first) failures.Add(who + "the names moved between rounds");
+  }
+  return first;
+}
+
+// The frame drawn on the main thread with nothing else running, and the names it reads.
+ThreadRecord Reference(const fxhost::PluginLibrary& plugin, Failures& failures) {
+  ThreadRecord reference;
+  fxhost::EglContext context;
+  std::string error;
+  if (!context.Create(4, 1, &error)) {
+    failures.Add("main thread: " + error);
+    return reference;
+  }
+  reference.frame = DrawFirstFrame(plugin, "main thread: ", failures);
+  reference.names = Describe(plugin, "main thread: ", failures);
+  context.Release();
+  return reference;
+}
+
+void Compare(const std::vector<ThreadRecord>& records, int instantiating, const ThreadRecord& reference,
+             Failures& failures) {
+  for (int thread = 0; thread < static_cast<int>(records.size()); ++thread) {
+    const ThreadRecord& record = records[static_cast<size_t>(thread)];
+    if (thread < instantiating) {
+      if (record.frame.rgba.empty()) continue;  // its failure is already reported
+      const std::string difference = PictureDifference(record.frame, reference.frame);
+      if (!difference.empty()) failures.Add(ThreadText(thread) + "frame differs: " + difference);
+    } else if (record.names != reference.names) {
+      failures.Add(ThreadText(thread) + "names answered from another prototype");
+    }
+  }
+}
+
+int Run(int instantiating, int describing) {
+  fxhost::PluginLibrary plugin;
+  std::string error;
+  if (!plugin.Open(VM_PLUGIN_PATH, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  Failures failures;
+  std::vector<ThreadRecord> records(static_cast<size_t>(instantiating + describing));
+  RunOnRenderThreads(instantiating + describing, failures, [&](int thread) {
+    ThreadRecord& record = records[static_cast<size_t>(thread)];
+    if (thread < instantiating) {
+      record.frame = DrawFirstFrame(plugin, ThreadText(thread), failures);
+    } else {
+      record.names = DescribeRepeatedly(plugin, ThreadText(thread), failures);
+    }
+  });
+  Compare(records, instantiating, Reference(plugin, failures), failures);
+  plugin.Deinitialise();
+  plugin.Close();
+  std::fputs(failures.Text().c_str(), stderr);
+  return failures.Empty() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace vmtest
+
+int main(int argc, char** argv) {
+  const int instantiating = argc == 3 ? std::atoi(argv[1]) : 0;
+  const int describing = argc == 3 ? std::atoi(argv[2]) : 0;
+  if (instantiating < 0 || describing < 0 || instantiating + describing == 0) {
+    std::fprintf(stderr, "usage: thread_first_calls INSTANTIATING_THREADS DESCRIBING_THREADS\n");
+    return 2;
+  }
+  return vmtest::Run(instantiating, describing);
+}
