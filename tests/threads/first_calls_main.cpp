@@ -60,13 +60,10 @@ fxhost::Picture DrawFirstFrame(const fxhost::PluginLibrary& plugin, const std::s
   return frame;
 }
 
-// The name pointers of every parameter; identity and types are checked on the way.
+// The name pointers of every parameter (code 4 first, as it makes the prototype); types and
+// identity are checked on the way.
 std::vector<const char*> Describe(const fxhost::PluginLibrary& plugin, const std::string& who,
                                   Failures& failures) {
-  const PluginInfoStruct* info = plugin.Info();
-  if (info == nullptr || std::memcmp(info->PluginUniqueID, "OV03", 4) != 0) {
-    failures.Add(who + "code 0 answered no identity \"OV03\"");
-  }
   std::vector<const char*> names;
   const FFUInt32 count = plugin.ParamCount();
   if (count == 0 || count == FF_FAIL) failures.Add(who + "code 4 answered " + std::to_string(count));
@@ -76,6 +73,10 @@ std::vector<const char*> Describe(const fxhost::PluginLibrary& plugin, const std
     if (plugin.ParamType(index) == FF_FAIL) {
       failures.Add(who + "code 15 answered the failure value for index " + std::to_string(index));
     }
+  }
+  const PluginInfoStruct* info = plugin.Info();
+  if (info == nullptr || std::memcmp(info->PluginUniqueID, "OV03", 4) != 0) {
+    failures.Add(who + "code 0 answered no identity \"OV03\"");
   }
   return names;
 }

@@ -20,7 +20,7 @@ TEST(FirstCallsTest, FirstInstancesAndDescriptionsFromSeveralThreadsAtOnceAllSuc
   const Case cases[] = {
       {"four threads make their first instances", 4, 0},
       {"two make instances while two read descriptions", 2, 2},
-      {"one makes an instance while three read descriptions", 1, 3},
+      {"four threads read descriptions", 0, 4},
   };
   const int runs = RunLength("VM_THREAD_FIRST_CALL_RUNS", 3);
   for (const Case& c : cases) {
