@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "tests/support/host_fixture.h"
 #include "tests/support/render_threads.h"
@@ -142,6 +144,7 @@ class LogThreadsTest : public GlTest {};
 
 TEST_F(LogThreadsTest, EveryMessageReachesACallbackWhileTheHostSwapsThem) {
   constexpr int kLoggingThreads = 2;
+  constexpr std::chrono::microseconds kSwapPause{100};
   const int attempts = RunLength("VM_THREAD_LOG_ATTEMPTS", 10);
   fxhost::PluginLibrary faulty;
   std::string error;
@@ -151,9 +154,13 @@ TEST_F(LogThreadsTest, EveryMessageReachesACallbackWhileTheHostSwapsThem) {
   testing::internal::CaptureStdout();  // the compiler's log of every attempt
   RunOnRenderThreads(kLoggingThreads + 1, failures, [&](int thread) {
     if (thread == kLoggingThreads) {
+      // A pause after each swap, as a host swaps now and then: messages reach both callbacks,
+      // and the sanitizer's history still holds the swap that a message races with.
       while (loggingThreads.load() > 0 && failures.Empty()) {
         faulty.SetLogCallback(FirstLog);
+        std::this_thread::sleep_for(kSwapPause);
         faulty.SetLogCallback(SecondLog);
+        std::this_thread::sleep_for(kSwapPause);
       }
       return;
     }
