@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test three ways: a warning-free normal build, an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, and the plugMain fuzzer for a bounded time.
+# UndefinedBehaviorSanitizer build, and the plugMain fuzzer for a bounded time; the thread tests
+# also run under ThreadSanitizer.
 #   VM_FUZZ_SECONDS (default 90) sets the fuzzing time; 0 skips the fuzzer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +37,15 @@ bash "$root/scripts/build.sh" "$root/build-asan" -DVM_SANITIZE=ON -DVM_TESTS=ON 
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitize_flags" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$sanitize_flags"
 source "$root/scripts/sanitizer_env.sh"
 run_ctest "$root/build-asan"
+
+stage "ThreadSanitizer build: the plugin and the thread tests"
+# Only the thread tests' targets. Clang, because GCC leaves the memset and memcpy it expands
+# inline uninstrumented. The sanitizer settings are those sourced above.
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-tsan" -DVM_TSAN=ON -DVM_TESTS=ON -DVM_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitize_flags" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$sanitize_flags" >/dev/null
+cmake --build "$root/build-tsan" -j"$(nproc)" --target thread_tests
+run_ctest "$root/build-tsan"
 
 if ((fuzz_seconds > 0)); then
   stage "plugMain fuzzer, ${fuzz_seconds}s"
