@@ -1,6 +1,7 @@
 #include "effect/blur_prepass.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "effect/blur_kernels.h"
 #include "effect/prepass_plan.h"
@@ -74,7 +75,7 @@ bool BlurPrepass::Downsample(fx::PassStateScope& passes, const fx::ScreenQuad& q
   for (int k = 0; reduction < factor && k < kDownsampleSteps; ++k) {
     const int step = factor / reduction >= kLargeStep ? kLargeStep : kSmallStep;
     reduction *= step;
-    fx::RenderTarget& target = steps_[static_cast<size_t>(k)];
+    fx::RenderTarget& target = steps_[static_cast<std::size_t>(k)];
     if (!target.EnsureSize(ReducedSide(width, reduction), ReducedSide(height, reduction), kTargetFormat,
                            passes)) {
       return false;
@@ -114,7 +115,7 @@ GLuint BlurPrepass::RunPyramid(fx::PassStateScope& passes, const fx::ScreenQuad&
   Picture source = reduced;
   int depth = 0;
   for (; depth < levelCount; ++depth) {
-    fx::RenderTarget& level = levels_[static_cast<size_t>(depth)];
+    fx::RenderTarget& level = levels_[static_cast<std::size_t>(depth)];
     if (!level.EnsureSize(HalfLevelSide(source.width), HalfLevelSide(source.height), kTargetFormat, passes)) {
       if (depth == 0) return reduced.texture;
       break;
@@ -127,8 +128,8 @@ GLuint BlurPrepass::RunPyramid(fx::PassStateScope& passes, const fx::ScreenQuad&
   }
 
   for (int j = depth; j >= 1; --j) {
-    const fx::RenderTarget& from = levels_[static_cast<size_t>(j - 1)];
-    const fx::RenderTarget& to = j >= 2 ? levels_[static_cast<size_t>(j - 2)] : output_;
+    const fx::RenderTarget& from = levels_[static_cast<std::size_t>(j - 1)];
+    const fx::RenderTarget& to = j >= 2 ? levels_[static_cast<std::size_t>(j - 2)] : output_;
     dualFilter_.SetUniform2f("uTexel", 1.0f / static_cast<float>(from.Width()),
                              1.0f / static_cast<float>(from.Height()));
     dualFilter_.SetUniform1i("uUp", 1);

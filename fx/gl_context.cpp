@@ -1,5 +1,7 @@
 #include "fx/gl_context.h"
 
+#include <cstddef>
+
 #if defined(_WIN32)
 #include <windows.h>
 #elif defined(__APPLE__)
@@ -40,7 +42,7 @@ bool GlContextIdentity::IsCurrent() const { return Current() == remembered_; }
 
 GlContextIdentity::Handles GlContextIdentity::Current() const {
   Handles handles{};
-  for (size_t i = 0; i < queries_.size(); ++i) {
+  for (std::size_t i = 0; i < queries_.size(); ++i) {
     if (queries_[i] != nullptr) handles[i] = queries_[i]();
   }
   return handles;

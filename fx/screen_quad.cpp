@@ -1,6 +1,7 @@
 #include "fx/screen_quad.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "fx/scoped_bindings.h"
@@ -32,7 +33,7 @@ VertexData Vertices(bool flip) {
   VertexData vertices = kVertices;
   if (flip) {
     for (int i = 0; i < kVertexCount; ++i) {
-      float& v = vertices[static_cast<size_t>(i * kFloatsPerVertex + 1)];
+      float& v = vertices[static_cast<std::size_t>(i * kFloatsPerVertex + 1)];
       v = 1.0f - v;
     }
   }

@@ -1,6 +1,7 @@
 #include "fx/shader_program.h"
 
 #include <array>
+#include <cstddef>
 
 #include "fx/debug_output.h"
 
@@ -51,7 +52,7 @@ bool ShaderProgram::CompileStage(GLenum stage, const char* source, GLuint& shade
   GLint length = 0;
   glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
   if (length < 0) length = 0;
-  std::string log(static_cast<size_t>(length) + 1, '\0');
+  std::string log(static_cast<std::size_t>(length) + 1, '\0');
   glGetShaderInfoLog(shader, length, nullptr, log.data());
   DebugOutput(std::string(StagePrefix(stage)) + log.c_str());
   return false;
@@ -78,7 +79,7 @@ bool ShaderProgram::Link() {
   std::array<char, kLinkLogCapacity> log{};
   GLsizei written = 0;
   glGetProgramInfoLog(program_, kLinkLogCapacity - 1, &written, log.data());
-  log[static_cast<size_t>(written)] = '\0';
+  log[static_cast<std::size_t>(written)] = '\0';
   DebugOutput(std::string("Fragment Shader error: ") + log.data());
   return false;
 }

@@ -1,0 +1,30 @@
+#include "host/loaded_entry_points.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "fx/gl.h"
+
+// Every loader-provided function the plugin calls, by concern.
+bool PluginEntryPointsLoaded() {
+  const std::initializer_list<bool> loaded = {
+      // shaders and programs
+      glCreateShader != nullptr, glShaderSource != nullptr, glCompileShader != nullptr,
+      glGetShaderiv != nullptr, glGetShaderInfoLog != nullptr, glDeleteShader != nullptr,
+      glCreateProgram != nullptr, glAttachShader != nullptr, glTransformFeedbackVaryings != nullptr,
+      glLinkProgram != nullptr, glGetProgramiv != nullptr, glGetProgramInfoLog != nullptr,
+      glDeleteProgram != nullptr, glUseProgram != nullptr,
+      // uniforms
+      glGetUniformLocation != nullptr, glUniform1i != nullptr, glUniform1f != nullptr, glUniform2f != nullptr,
+      glUniform3f != nullptr, glUniform4f != nullptr,
+      // vertex arrays, buffers and vertex attributes
+      glGenVertexArrays != nullptr, glBindVertexArray != nullptr, glDeleteVertexArrays != nullptr,
+      glGenBuffers != nullptr, glBindBuffer != nullptr, glBufferData != nullptr, glDeleteBuffers != nullptr,
+      glVertexAttribPointer != nullptr, glEnableVertexAttribArray != nullptr,
+      // framebuffers and renderbuffers
+      glGenFramebuffers != nullptr, glBindFramebuffer != nullptr, glFramebufferTexture2D != nullptr,
+      glCheckFramebufferStatus != nullptr, glDeleteFramebuffers != nullptr, glBindRenderbuffer != nullptr,
+      // texture units and samplers
+      glActiveTexture != nullptr, glBindSampler != nullptr};
+  return std::all_of(loaded.begin(), loaded.end(), [](bool entryLoaded) { return entryLoaded; });
+}
