@@ -3,6 +3,12 @@
 #include "fxhost/number_text.h"
 
 namespace fxhost {
+namespace {
+
+// Labels show values as a user would type them; four digits tell the steps apart.
+constexpr int kLabelDigits = 4;
+
+}  // namespace
 
 bool MakeGalleryCells(const ParamDescription& param, int steps, std::vector<GalleryCell>* cells,
                       std::string* error) {
@@ -28,7 +34,7 @@ bool MakeGalleryCells(const ParamDescription& param, int steps, std::vector<Gall
   }
   for (int i = 0; i < steps; ++i) {
     const float value = param.minimum + (param.maximum - param.minimum) * static_cast<float>(i) / (steps - 1);
-    cells->push_back({NumberText(value), {param.index, value}});
+    cells->push_back({NumberText(value, kLabelDigits), {param.index, value}});
   }
   return true;
 }

@@ -17,10 +17,10 @@ bool ParseNumberText(const std::string& text, Number* number) {
   return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
-// Six significant digits at most, as "%g" writes them: "0.3", "-180", "0.333333".
-inline std::string NumberText(float value) {
+// At most `digits` significant digits, as "%g" writes them: "0.3", "-180", "0.333333".
+inline std::string NumberText(float value, int digits = 6) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
   return text;
 }
 

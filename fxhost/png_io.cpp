@@ -1,16 +1,13 @@
 #include "fxhost/png_io.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "fxhost/file_replace.h"
 
 namespace fxhost {
 namespace {
@@ -18,8 +15,6 @@ namespace {
 constexpr size_t kChannels = 4;
 constexpr size_t kRgbChannels = 3;
 constexpr std::uint8_t kOpaque = 255;
-// Permissions of a new file before the umask, as any program that creates a file asks.
-constexpr mode_t kNewFileMode = 0666;
 
 std::string PngFailure(const std::string& what, const std::string& path, const png_image& image) {
   return what + " '" + path + "': " + image.message;
@@ -64,34 +59,6 @@ bool EncodePng(const Picture& picture, std::vector<std::uint8_t>* bytes, std::st
   return true;
 }
 
-bool WriteAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    written += static_cast<size_t>(count);
-  }
-  return true;
-}
-
-// Writes into a new temporary file in the target's directory and renames it over the target.
-bool ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* message) {
-  const std::string temporary = path + ".partial-" + std::to_string(getpid());
-  const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-  if (descriptor < 0) {
-    *message = std::strerror(errno);
-    return false;
-  }
-  const bool written = WriteAll(descriptor, bytes);
-  const int writeError = errno;
-  const bool closed = close(descriptor) == 0;
-  if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  *message = std::strerror(written && closed ? errno : writeError);
-  unlink(temporary.c_str());
-  return false;
-}
-
 }  // namespace
 
 bool ReadPng(const std::string& path, int maxSide, Picture* picture, std::string* error) {
@@ -124,7 +91,7 @@ bool ReadPng(const std::string& path, int maxSide, Picture* picture, std::string
 bool WritePng(const std::string& path, const Picture& picture, std::string* error) {
   std::vector<std::uint8_t> bytes;
   std::string message;
-  if (!EncodePng(picture, &bytes, &message) || !ReplaceFile(path, bytes, &message)) {
+  if (!EncodePng(picture, &bytes, &message) || !ReplaceFileContents(path, bytes, &message)) {
     *error = "cannot write the PNG '" + path + "': " + message;
     return false;
   }

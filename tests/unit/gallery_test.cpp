@@ -51,6 +51,10 @@ TEST(GalleryCells, ValuesAndLabelsByKind) {
        {-180, -90, 0, 90, 180}},
       {Param("Blur Amount", FF_TYPE_STANDARD), 3, {"0", "0.5", "1"}, {0, 0.5f, 1}},
       {Param("Fill Color", FF_TYPE_HUE), 2, {"0", "1"}, {0, 1}},
+      {Param("Blur Falloff", FF_TYPE_STANDARD),
+       4,
+       {"0", "0.3333", "0.6667", "1"},
+       {0, 1 / 3.0f, 2 / 3.0f, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.param.name);
