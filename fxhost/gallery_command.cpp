@@ -103,7 +103,8 @@ bool RenderSheet(const RenderSession& session, const Picture& input, const Param
   if (!CreatePaddedRunner(input, plan.renderWidth, plan.renderHeight, &runner, error)) return false;
   bool rendered = true;
   for (size_t i = 0; i < plan.cells.size() && rendered; ++i) {
-    RenderJob job{settings.values, 1, 60.0};
+    RenderJob job;  // one frame at host time 0
+    job.settings = settings.values;
     job.settings.push_back(plan.cells[i].setting);
     Picture frame;
     rendered = RenderFrames(session.Plugin(), runner, job, &frame, error);

@@ -102,9 +102,12 @@ TEST_F(FxhostGallery, CellsHoldTheRenderedFramesUnderTheirLabels) {
 }
 
 TEST_F(FxhostGallery, NumbersSpreadOverTheirRangeInTheAskedSteps) {
-  const ProcessResult result = Gallery(
-      {"--vary", "Rotation", "--steps", "3", "--columns", "1", "--cell", "32x18", "--set", "Shape=Star 5"});
+  const ProcessResult result = Gallery({"--vary", "Rotation", "--steps", "3", "--columns", "1", "--cell",
+                                        "32x18", "--set", "Shape=Star 5", "--set", "Rotation=10"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(
+      result.err,
+      "fxhost gallery: the --set of the varied parameter has no effect; --vary sets it in every cell\n");
   const Picture sheet = ReadBack(SheetPath());
   const fxhost::SheetLayout layout = fxhost::LayOutSheet(3, 1, 32, 18);
   EXPECT_EQ(sheet.width, layout.width);
