@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # The main job: set up, build, show the plugin to the headless host, and render the test
-# picture through it into out/.
+# picture through it into out/. One line per step; each step's own output is in build/logs/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=$root/build
-plugin="$build_dir/Olvanworks Veilmark4.so"
+script=demo
+source "$root/scripts/steps.sh"
 out=$root/out
 
-bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" "$build_dir" -DVM_TESTS=OFF -DVM_BENCH=OFF
-"$build_dir/fxhost" info "$plugin"
-
+set_up_and_build demo
 mkdir -p "$out"
-"$build_dir/fxhost" testpicture --out "$out/test_picture.png" --size 960x540
-"$build_dir/fxhost" render "$plugin" --in "$out/test_picture.png" --out "$out/circle_bokeh.png" \
+step "describing the plugin" info "$fxhost" info "$plugin"
+cp "$log_dir/info.log" "$out/plugin_info.txt"
+printf 'demo: %s, %s\n' "$(sed -n 's/^  Name *//p' "$out/plugin_info.txt")" \
+  "$(sed -n 's/^Parameters (\(.*\))$/\1 parameters/p' "$out/plugin_info.txt")"
+
+step "making the test picture" testpicture "$fxhost" testpicture --out "$out/test_picture.png" --size 960x540
+step "rendering a circle with lens bokeh outside" circle "$fxhost" render "$plugin" \
+  --in "$out/test_picture.png" --out "$out/circle_bokeh.png" \
   --set "Top.Crop=0.1" --set "Bot.Crop=0.9" --set "Left.Crop=0.2" --set "Right.Crop=0.8" \
   --set "Shape=Circle" --set "Shape Fit=Keep Ratio" --set "Shape Feather=0.1" --set "Outside=Keep" \
   --set "Blur Area=Outside Crop" --set "Blur Type=Lens Bokeh" --set "Blur Amount=0.5"
-"$build_dir/fxhost" render "$plugin" --in "$out/test_picture.png" --out "$out/star_cut_out.png" \
-  --set "Shape=Star 5" --set "Rotation=15" --set "Fill Opacity=1" --set "Fill Color=#203040"
-echo "demo: wrote $out/test_picture.png, $out/circle_bokeh.png and $out/star_cut_out.png"
+step "rendering a star cut out to a fill colour" star "$fxhost" render "$plugin" \
+  --in "$out/test_picture.png" --out "$out/star_cut_out.png" \
+  --set "Shape=Star 5" --set "Shape Fit=Keep Ratio" --set "Rotation=15" \
+  --set "Fill Opacity=1" --set "Fill Color=#203040"
+
+echo "demo: wrote"
+for file in plugin_info.txt test_picture.png circle_bokeh.png star_cut_out.png; do echo "  $out/$file"; done

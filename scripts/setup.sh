@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those that are missing.
+# Installs the Debian packages a job needs, only those that are missing:
+#   scripts/setup.sh [demo] [tests] [gallery]     (no word: demo)
+# demo: build the plugin and the headless host and run them; tests: the test tools besides
+# (GoogleTest, Google Benchmark, clang with libFuzzer); gallery: pngquant, which compresses
+# the sheets in docs/gallery/.
 set -euo pipefail
 
-packages=(
-  cmake make g++ pkg-config binutils
+demo_packages=(
+  cmake make g++ pkg-config
   libglew-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
-  libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev
-  clang libclang-rt-dev llvm
+  libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
+tests_packages=(binutils libgtest-dev libbenchmark-dev clang libclang-rt-dev llvm)
+gallery_packages=(pngquant)
+
+jobs=("$@")
+((${#jobs[@]})) || jobs=(demo)
+wanted=("${demo_packages[@]}")
+for job in "${jobs[@]}"; do
+  case $job in
+    demo) ;;
+    tests) wanted+=("${tests_packages[@]}") ;;
+    gallery) wanted+=("${gallery_packages[@]}") ;;
+    *) echo "setup: unknown job '$job' (demo, tests or gallery)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
-for package in "${packages[@]}"; do
+for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
 

@@ -1,57 +1,105 @@
 #!/usr/bin/env bash
 # Builds and runs every test three ways: a warning-free normal build, an AddressSanitizer +
 # UndefinedBehaviorSanitizer build, and the plugMain fuzzer for a bounded time; the thread tests
-# also run under ThreadSanitizer.
+# also run under ThreadSanitizer. One line per step with its time; builds, test runs and the
+# fuzzer write their output to build/logs/. The closing line counts the test cases that ctest
+# ran in every build, plus the fuzzer run.
 #   VM_FUZZ_SECONDS (default 90) sets the fuzzing time; 0 skips the fuzzer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+script=test
+source "$root/scripts/steps.sh"
 fuzz_seconds=${VM_FUZZ_SECONDS:-90}
 test_timeout=900
 
-stage() { printf '\n=== %s (%ds so far)\n' "$1" "$SECONDS"; }
+passed=0
+failed=0
 
-# ctest's "out of N" line tells how many test binaries ran; the summary adds them up.
-ran=0
-run_ctest() {
-  local log count
-  log=$(mktemp)
-  ctest --test-dir "$1" --output-on-failure --timeout "$test_timeout" -j2 --no-tests=error | tee "$log"
-  count=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log")
-  ran=$((ran + ${count:-0}))
-  rm -f "$log"
+# A count of ctest's JUnit report: an attribute (tests, failures, skipped) of its <testsuite>
+# element, which ctest spreads over several lines before the first <testcase>.
+junit_count() {
+  sed -n '1,/<testcase/p' "$2" | tr '\n\t' '  ' | sed -n "s/.*<testsuite[^>]* $1=\"\([0-9]*\)\".*/\1/p"
 }
 
-stage "setup"
-bash "$root/scripts/setup.sh"
+# The output of every failed case from ctest's log, then ctest's list of them.
+show_failures() {
+  awk '/^ *[0-9]+\/[0-9]+ Test +#/ { show = ($0 ~ /\*\*\*|Not Run/) } show' "$1" | head -n 400
+  sed -n '/The following tests FAILED:/,$p' "$1"
+  printf -- '--- the whole output is in %s\n' "$1"
+}
 
-stage "normal build, warnings as errors"
+# run_tests LABEL BUILD_DIR [ENVIRONMENT_SCRIPT]: every case of the build's ctest, two at a time,
+# with the script's variables set for ctest alone; the counts are added up.
+run_tests() {
+  local label=$1 build_dir=$2 environment=${3:-} log=$log_dir/ctest-$(basename "$2").log
+  local junit=$2/ctest-junit.xml start=$SECONDS status=0
+  printf '%s: %s ... ' "$script" "$label"
+  rm -f "$junit"
+  (
+    if [[ -n $environment ]]; then source "$environment"; fi
+    ctest --test-dir "$build_dir" --timeout "$test_timeout" -j2 --no-tests=error --output-on-failure \
+      --output-junit "$junit"
+  ) >"$log" 2>&1 || status=$?
+  local total=0 failures=0 skipped=0
+  if [[ -f $junit ]]; then
+    total=$(junit_count tests "$junit")
+    failures=$(junit_count failures "$junit")
+    skipped=$(junit_count skipped "$junit")
+  fi
+  ((total > 0)) || failures=1  # ctest ran nothing, or broke before it could report
+  local ok=$((total - failures - skipped)) skipped_text=""
+  ((skipped == 0)) || skipped_text=", $skipped skipped"
+  passed=$((passed + ok))
+  failed=$((failed + failures))
+  printf '%d passed, %d failed%s (%s)\n' "$ok" "$failures" "$skipped_text" "$(duration $((SECONDS - start)))"
+  if ((status != 0 || failures != 0)); then show_failures "$log"; fi
+}
+
+# The fuzzer's own progress stays in its log; its verdict and run count make one line.
+run_fuzzer() {
+  local log=$log_dir/fuzz.log start=$SECONDS status=0
+  printf '%s: plugMain fuzzer, %ss ... ' "$script" "$fuzz_seconds"
+  bash "$root/scripts/fuzz.sh" "$fuzz_seconds" >"$log" 2>&1 || status=$?
+  if ((status == 0)); then
+    passed=$((passed + 1))
+    printf 'no crash in %s runs (%s)\n' "$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -n 1)" \
+      "$(duration $((SECONDS - start)))"
+  else
+    failed=$((failed + 1))
+    printf 'FAILED (%s)\n' "$(duration $((SECONDS - start)))"
+    show_log_tail "$log"
+  fi
+}
+
+step "setup" setup bash "$root/scripts/setup.sh" demo tests
+
 # The options are explicit: demo.sh builds into the same folder without tests and benchmarks.
-bash "$root/scripts/build.sh" "$root/build" -DVM_WERROR=ON -DVM_TESTS=ON -DVM_BENCH=ON
-run_ctest "$root/build"
+step "normal build, warnings as errors" build bash "$root/scripts/build.sh" "$root/build" \
+  -DVM_WERROR=ON -DVM_TESTS=ON -DVM_BENCH=ON
+run_tests "tests, normal build" "$root/build"
 
-stage "AddressSanitizer + UndefinedBehaviorSanitizer build"
 # -O1 with line tables only compiles a third faster than -O2 -g under the sanitizers, and the
 # reports still give file and line.
 sanitize_flags="-O1 -g1 -DNDEBUG"
-bash "$root/scripts/build.sh" "$root/build-asan" -DVM_SANITIZE=ON -DVM_TESTS=ON -DVM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+step "AddressSanitizer + UndefinedBehaviorSanitizer build" build-asan bash "$root/scripts/build.sh" \
+  "$root/build-asan" -DVM_SANITIZE=ON -DVM_TESTS=ON -DVM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitize_flags" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$sanitize_flags"
-source "$root/scripts/sanitizer_env.sh"
-run_ctest "$root/build-asan"
+run_tests "tests, sanitized build" "$root/build-asan" "$root/scripts/sanitizer_env.sh"
 
-stage "ThreadSanitizer build: the plugin and the thread tests"
 # Only the thread tests' targets. Clang, because GCC leaves the memset and memcpy it expands
-# inline uninstrumented. The sanitizer settings are those sourced above.
-CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-tsan" -DVM_TSAN=ON -DVM_TESTS=ON -DVM_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitize_flags" \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$sanitize_flags" >/dev/null
-cmake --build "$root/build-tsan" -j"$(nproc)" --target thread_tests
-run_ctest "$root/build-tsan"
+# inline uninstrumented.
+tsan_build() {
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-tsan" -DVM_TSAN=ON -DVM_TESTS=ON -DVM_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitize_flags" \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$sanitize_flags" >/dev/null
+  cmake --build "$root/build-tsan" -j"$(nproc)" --target thread_tests
+}
+step "ThreadSanitizer build: the plugin and the thread tests" build-tsan tsan_build
+run_tests "thread tests, ThreadSanitizer build" "$root/build-tsan" "$root/scripts/sanitizer_env.sh"
 
 if ((fuzz_seconds > 0)); then
-  stage "plugMain fuzzer, ${fuzz_seconds}s"
-  bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
-  ran=$((ran + 1))
+  run_fuzzer
 fi
 
-stage "done"
-echo "ci: ${ran} passed, 0 failed"
+echo "ci: ${passed} passed, ${failed} failed"
+((failed == 0))
