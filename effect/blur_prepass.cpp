@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
 
-#include "effect/blur_kernels.h"
 #include "effect/prepass_plan.h"
+#include "effect/prepass_uniforms.h"
 #include "fx/scoped_bindings.h"
 #include "fx/shader_assembly.h"
+#include "host/log.h"
 #include "shaders/shaders.h"
 
 namespace veilmark {
@@ -15,6 +17,16 @@ namespace {
 constexpr GLint kTargetFormat = GL_RGBA8;
 constexpr int kLargeStep = 4;
 constexpr int kSmallStep = 2;
+// Every kernel of the blur-kernel shader fits: none is ever evicted.
+constexpr std::size_t kKernelPrograms = kKernels.size() - 1;
+
+std::string KernelDefinitions(Kernel kernel) {
+  return "#define SEL_KERNEL " + std::to_string(IdOf(kernel)) + "\n";
+}
+
+std::string DualFilterDefinitions(bool up) {
+  return std::string("#define SEL_UP ") + (up ? "1" : "0") + "\n";
+}
 
 // One pass: the source on unit 0 (active throughout the frame), drawn over the whole target.
 void DrawInto(fx::PassStateScope& passes, const fx::ScreenQuad& quad, GLuint source,
@@ -24,6 +36,10 @@ void DrawInto(fx::PassStateScope& passes, const fx::ScreenQuad& quad, GLuint sou
   quad.Draw();
 }
 
+std::array<float, 2> TexelOf(GLint width, GLint height) {
+  return {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)};
+}
+
 GLint ReducedSide(float side, int reduction) {
   const GLint reduced = static_cast<GLint>(std::ceil(side / static_cast<float>(reduction)));
   return reduced > 1 ? reduced : 1;
@@ -31,16 +47,33 @@ GLint ReducedSide(float side, int reduction) {
 
 }  // namespace
 
-bool BlurPrepass::BuildPrograms() {
-  return fx::CompileWithPrelude(downsample_, shaders::kDownsampleFragment) &&
-         fx::CompileWithPrelude(dualFilter_, shaders::kDualFilterFragment) &&
-         fx::CompileWithPrelude(kernel_, shaders::kBlurKernelFragment);
+BlurPrepass::BlurPrepass()
+    : kernels_(shaders::kBlurKernelFragment, PrepassLayoutOf(kKernelUniformFields), kKernelPrograms) {}
+
+bool BlurPrepass::BuildPrograms(Kernel current) {
+  const bool built =
+      fx::BuildTabledProgram(downsample_, "", shaders::kDownsampleFragment,
+                             PrepassLayoutOf(kDownsampleUniformFields)) &&
+      fx::BuildTabledProgram(dualDown_, DualFilterDefinitions(false), shaders::kDualFilterFragment,
+                             PrepassLayoutOf(kDualFilterUniformFields)) &&
+      fx::BuildTabledProgram(dualUp_, DualFilterDefinitions(true), shaders::kDualFilterFragment,
+                             PrepassLayoutOf(kDualFilterUniformFields));
+  if (!built) {
+    LogMessage(fx::kShaderCompileFailed);
+    return false;
+  }
+  return current == Kernel::kNone || current == Kernel::kDualFilter || KernelProgram(current) != nullptr;
 }
 
 void BlurPrepass::ReleasePrograms() {
-  downsample_.Release();
-  dualFilter_.Release();
-  kernel_.Release();
+  fx::ReleaseTabledProgram(downsample_);
+  fx::ReleaseTabledProgram(dualDown_);
+  fx::ReleaseTabledProgram(dualUp_);
+  kernels_.Release();
+}
+
+const fx::TabledProgram* BlurPrepass::KernelProgram(Kernel kernel) {
+  return kernels_.Find(KernelDefinitions(kernel));
 }
 
 void BlurPrepass::ReleaseTargets() {
@@ -51,13 +84,13 @@ void BlurPrepass::ReleaseTargets() {
 
 GLuint BlurPrepass::Run(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const InputTexture& input,
                         float width, float height, const PrepassSettings& settings) {
-  if (settings.kernelCode < kDualFilterKernel || settings.kernelCode > kLastKernel) return 0;
+  if (settings.kernel == Kernel::kNone) return 0;
   const Reduction reduction =
-      PlanReduction(settings.kernelCode, settings.radius, width, settings.resolutionScale, settings.quality);
+      PlanReduction(settings.kernel, settings.radius, width, settings.resolutionScale, settings.quality);
   Picture reduced{};
   if (!Downsample(passes, quad, input, width, height, reduction.factor, &reduced)) return 0;
   if (!output_.EnsureSize(reduced.width, reduced.height, kTargetFormat, passes)) return 0;
-  if (settings.kernelCode == kDualFilterKernel) {
+  if (settings.kernel == Kernel::kDualFilter) {
     return RunPyramid(passes, quad, reduced, PyramidLevelCount(reduction.radius, reduction.factor));
   }
   return RunKernel(passes, quad, reduced, width, height, settings, reduction.radius);
@@ -66,8 +99,7 @@ GLuint BlurPrepass::Run(fx::PassStateScope& passes, const fx::ScreenQuad& quad, 
 bool BlurPrepass::Downsample(fx::PassStateScope& passes, const fx::ScreenQuad& quad,
                              const InputTexture& input, float width, float height, int factor,
                              Picture* reduced) {
-  ffglex::ScopedProgramBinding programScope(downsample_.GetProgramID());
-  downsample_.SetUniform1i("uTex", 0);
+  ffglex::ScopedProgramBinding programScope(downsample_.program.GetProgramID());
   Picture source{input.name, input.width > 1 ? input.width : 1, input.height > 1 ? input.height : 1};
   float maxU = input.maxU;
   float maxV = input.maxV;
@@ -80,10 +112,11 @@ bool BlurPrepass::Downsample(fx::PassStateScope& passes, const fx::ScreenQuad& q
                            passes)) {
       return false;
     }
-    downsample_.SetUniform2f("uMaxUV", maxU, maxV);
-    downsample_.SetUniform2f("uTexel", maxU / static_cast<float>(source.width),
-                             maxV / static_cast<float>(source.height));
-    downsample_.SetUniform1f("uSpan", step == kLargeStep ? 1.0f : 0.5f);
+    const DownsampleUniforms uniforms{
+        {maxU, maxV},
+        {maxU / static_cast<float>(source.width), maxV / static_cast<float>(source.height)},
+        step == kLargeStep ? 1.0f : 0.5f};
+    downsample_.uniforms.Set(kDownsampleUniformFields, uniforms);
     DrawInto(passes, quad, source.texture, target);
     source = Picture{target.Texture(), target.Width(), target.Height()};
     maxU = 1.0f;
@@ -95,44 +128,46 @@ bool BlurPrepass::Downsample(fx::PassStateScope& passes, const fx::ScreenQuad& q
 
 GLuint BlurPrepass::RunKernel(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const Picture& reduced,
                               float width, float height, const PrepassSettings& settings, float radius) {
-  ffglex::ScopedProgramBinding programScope(kernel_.GetProgramID());
-  kernel_.SetUniform1i("uTex", 0);
-  kernel_.SetUniform2f("uRes", width, height);
-  kernel_.SetUniform1i("uType", settings.kernelCode);
-  kernel_.SetUniform1f("uR", settings.kernelCode == kSpinKernel ? radius * 0.5f : radius);
-  kernel_.SetUniform1f("uAng", settings.angle);
-  kernel_.SetUniform2f("uCenter", settings.centerX, settings.centerY);
-  kernel_.SetUniform1f("uSeed", 0.0f);
+  const fx::TabledProgram* kernel = KernelProgram(settings.kernel);
+  if (kernel == nullptr) return 0;
+  ffglex::ScopedProgramBinding programScope(kernel->program.GetProgramID());
+  const KernelUniforms uniforms{{width, height},
+                                IdOf(settings.kernel),
+                                settings.kernel == Kernel::kSpin ? radius * 0.5f : radius,
+                                {std::cos(settings.angle), std::sin(settings.angle)},
+                                {settings.centerX, settings.centerY},
+                                0.0f};
+  kernel->uniforms.Set(kKernelUniformFields, uniforms);
   DrawInto(passes, quad, reduced.texture, output_);
   return output_.Texture();
 }
 
 GLuint BlurPrepass::RunPyramid(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const Picture& reduced,
                                int levelCount) {
-  ffglex::ScopedProgramBinding programScope(dualFilter_.GetProgramID());
-  dualFilter_.SetUniform1i("uTex", 0);
-
   Picture source = reduced;
   int depth = 0;
-  for (; depth < levelCount; ++depth) {
-    fx::RenderTarget& level = levels_[static_cast<std::size_t>(depth)];
-    if (!level.EnsureSize(HalfLevelSide(source.width), HalfLevelSide(source.height), kTargetFormat, passes)) {
-      if (depth == 0) return reduced.texture;
-      break;
+  {
+    ffglex::ScopedProgramBinding programScope(dualDown_.program.GetProgramID());
+    for (; depth < levelCount; ++depth) {
+      fx::RenderTarget& level = levels_[static_cast<std::size_t>(depth)];
+      if (!level.EnsureSize(HalfLevelSide(source.width), HalfLevelSide(source.height), kTargetFormat,
+                            passes)) {
+        if (depth == 0) return reduced.texture;
+        break;
+      }
+      dualDown_.uniforms.Set(kDualFilterUniformFields,
+                             DualFilterUniforms{TexelOf(source.width, source.height), 0});
+      DrawInto(passes, quad, source.texture, level);
+      source = Picture{level.Texture(), level.Width(), level.Height()};
     }
-    dualFilter_.SetUniform2f("uTexel", 1.0f / static_cast<float>(source.width),
-                             1.0f / static_cast<float>(source.height));
-    dualFilter_.SetUniform1i("uUp", 0);
-    DrawInto(passes, quad, source.texture, level);
-    source = Picture{level.Texture(), level.Width(), level.Height()};
   }
 
+  ffglex::ScopedProgramBinding programScope(dualUp_.program.GetProgramID());
   for (int j = depth; j >= 1; --j) {
     const fx::RenderTarget& from = levels_[static_cast<std::size_t>(j - 1)];
     const fx::RenderTarget& to = j >= 2 ? levels_[static_cast<std::size_t>(j - 2)] : output_;
-    dualFilter_.SetUniform2f("uTexel", 1.0f / static_cast<float>(from.Width()),
-                             1.0f / static_cast<float>(from.Height()));
-    dualFilter_.SetUniform1i("uUp", 1);
+    dualUp_.uniforms.Set(kDualFilterUniformFields,
+                         DualFilterUniforms{TexelOf(from.Width(), from.Height()), 1});
     DrawInto(passes, quad, from.Texture(), to);
   }
   return output_.Texture();

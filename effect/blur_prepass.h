@@ -1,15 +1,17 @@
 // The blur pre-pass: reduces the input with the downsample shader, then blurs the reduced
-// picture with a dual-filter pyramid (kernel 0) or one pass of the blur-kernel shader
-// (kernels 1 to 8). Its render targets persist between frames; release is explicit.
+// picture with a dual-filter pyramid (a down and an up program) or one pass of the blur-kernel
+// shader, built per kernel the first time a frame needs it. Its render targets persist between
+// frames; release is explicit.
 #pragma once
 
 #include <array>
 
+#include "effect/treatments.h"
 #include "fx/gl.h"
 #include "fx/pass_state_scope.h"
+#include "fx/program_cache.h"
 #include "fx/render_target.h"
 #include "fx/screen_quad.h"
-#include "fx/shader_program.h"
 
 namespace veilmark {
 
@@ -20,10 +22,12 @@ struct InputTexture {
   float maxV;
   GLint width;  // picture size in texels
   GLint height;
+  GLint allocatedWidth;  // the texture's size as the host describes it
+  GLint allocatedHeight;
 };
 
 struct PrepassSettings {
-  int kernelCode;
+  Kernel kernel;
   float radius;  // pixels of the frame
   float resolutionScale;
   float angle;    // radians
@@ -37,12 +41,13 @@ class BlurPrepass {
   static constexpr int kDownsampleSteps = 3;
   static constexpr int kPyramidLevels = 7;
 
-  BlurPrepass() = default;
+  BlurPrepass();
   BlurPrepass(const BlurPrepass&) = delete;
   BlurPrepass& operator=(const BlurPrepass&) = delete;
 
-  // Builds the downsample, dual-filter and blur-kernel programs, in that order.
-  bool BuildPrograms();
+  // Builds the downsample and the two dual-filter programs, and the program of the given kernel
+  // when it is one of the blur-kernel shader's.
+  bool BuildPrograms(Kernel current);
   void ReleasePrograms();
   void ReleaseTargets();
 
@@ -66,10 +71,13 @@ class BlurPrepass {
                    float width, float height, const PrepassSettings& settings, float radius);
   GLuint RunPyramid(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const Picture& reduced,
                     int levelCount);
+  // The program of one kernel of the blur-kernel shader; nullptr when it cannot be built.
+  const fx::TabledProgram* KernelProgram(Kernel kernel);
 
-  fx::ShaderProgram downsample_;
-  fx::ShaderProgram dualFilter_;
-  fx::ShaderProgram kernel_;
+  fx::TabledProgram downsample_;
+  fx::TabledProgram dualDown_;
+  fx::TabledProgram dualUp_;
+  fx::ProgramCache kernels_;
   std::array<fx::RenderTarget, kDownsampleSteps> steps_;
   std::array<fx::RenderTarget, kPyramidLevels> levels_;
   fx::RenderTarget output_;

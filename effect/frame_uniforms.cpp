@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effect/blur_kernels.h"
+#include "effect/treatments.h"
 #include "fx/clamp.h"
 #include "fx/color.h"
 #include "fx/param_reading.h"
@@ -26,10 +26,6 @@ constexpr float kWideAspect = 1.7778f;
 constexpr float kReferenceWidth = 1920.0f;
 constexpr float kNeutralMix = 0.9995f;
 constexpr float kNeutralTolerance = 0.0001f;
-
-constexpr std::int32_t kCrystallize = 18;
-constexpr std::int32_t kTiles = 19;
-constexpr std::int32_t kTrianglePixelate = 24;
 
 // A colour group: hue at its index, then saturation, brightness and alpha.
 fx::Rgb GroupColor(const ParamView& params, std::int32_t hueIndex) {
@@ -57,7 +53,7 @@ float CellSize(const ParamView& params, FrameSize size, const BlurControls& blur
   float cell = scale < 0.0f ? kMinCell : scale > 1.0f ? kMinCell + kCellRange : kMinCell + kCellRange * scale;
   const float ratio = ResolutionRatio(size);
   if (ratio > 1.0f) cell *= ratio;
-  if (blur.type == kCrystallize || blur.type == kTiles || blur.type == kTrianglePixelate) {
+  if (TreatmentOf(static_cast<BlurType>(blur.type)).cellFromRadius) {
     cell = 0.5f * blur.radius + 0.25f * cell;
     if (cell <= kMinCellPatternCell) cell = kMinCellPatternCell;
   }
@@ -89,7 +85,7 @@ void SetCrop(const ParamView& params, FrameSize size, CompositeUniforms& u) {
 void SetShape(const ParamView& params, FrameSize size, CompositeUniforms& u) {
   const ParamIndices& at = params.at;
   u.shape = params.Option(at.shape);
-  u.fit = params.Option(at.shapeFit) == 0 ? 1 : 0;
+  u.fit = params.Option(at.shapeFit) == IdOf(ShapeFit::kStretchToCrop) ? 1 : 0;
   u.rot = kPi * params.Value(at.rotation) / 180.0f;
   u.round =
       std::min(u.edges[3] - u.edges[2], u.edges[1] - u.edges[0]) * (params.Value(at.cornerRound) * 0.5f);
@@ -106,14 +102,14 @@ void SetOutside(const ParamView& params, CompositeUniforms& u) {
 void SetTreatment(const ParamView& params, FrameSize size, const BlurControls& blur, CompositeUniforms& u) {
   const ParamIndices& at = params.at;
   const float falloff = params.Value(at.blurFalloff) * kFalloffScale * std::min(size.width, size.height);
-  u.blurArea = blur.active ? blur.area : 0;
+  u.blurArea = blur.active ? blur.area : IdOf(BlurArea::kNone);
   u.blurType = blur.type;
   u.pixel = blur.radius > kMinPixelCell ? blur.radius : kMinPixelCell;
   u.prog = falloff;
   u.glow = blur.amount + kGlowBase;
   u.hasBlur = blur.active ? 1 : 0;
   u.blurCenter = {blur.centerX * size.width, blur.centerY * size.height};
-  u.blurAngle = blur.angle;
+  u.blurDir = {std::cos(blur.angle), std::sin(blur.angle)};
   u.blurRadius = blur.radius;
   u.focus = falloff;
   u.cell = CellSize(params, size, blur);
@@ -143,7 +139,7 @@ BlurControls ReadBlurControls(const ParamView& params, FrameSize size) {
   blur.amount = params.Value(params.at.blurAmount);
   const float power = static_cast<float>(std::pow(static_cast<double>(blur.amount), 1.5));
   blur.radius = power * kRadiusScale * std::max(size.width, size.height) + 1.0f;
-  blur.active = blur.area > 0 && blur.amount > kActiveAmount;
+  blur.active = blur.area > IdOf(BlurArea::kNone) && blur.amount > kActiveAmount;
   blur.type = std::clamp(blur.type, 0, kLastBlurType);
   blur.angle = params.Value(params.at.blurAngle) * kDegreesToRadians;
   blur.centerX = params.Value(params.at.blurCenterX);
@@ -153,10 +149,10 @@ BlurControls ReadBlurControls(const ParamView& params, FrameSize size) {
 }
 
 std::optional<PrepassSettings> PlanPrepass(const BlurControls& blur, FrameSize size) {
-  const BlurKernel kernel = kBlurKernels[static_cast<std::size_t>(blur.type)];
-  if (!blur.active || kernel.code == kNoKernel) return std::nullopt;
-  return PrepassSettings{kernel.code,
-                         std::max(blur.radius * kernel.radiusMultiplier, 1.0f),
+  const Treatment& treatment = TreatmentOf(static_cast<BlurType>(blur.type));
+  if (!blur.active || treatment.kernel == Kernel::kNone) return std::nullopt;
+  return PrepassSettings{treatment.kernel,
+                         std::max(blur.radius * treatment.radiusMultiplier, 1.0f),
                          std::max(ResolutionRatio(size), 1.0f),
                          blur.angle,
                          blur.centerX,
@@ -179,41 +175,8 @@ CompositeUniforms ComputeCompositeUniforms(const ParamView& params, FrameSize si
   return u;
 }
 
-void SetCompositeUniforms(fx::ShaderProgram& program, const CompositeUniforms& u) {
-  program.SetUniform1i("uTex", 0);
-  program.SetUniform1i("uBlur", 1);
-  program.SetUniform2f("uMaxUV", u.maxUV[0], u.maxUV[1]);
-  program.SetUniform2f("uRes", u.res[0], u.res[1]);
-  program.SetUniform4f("uEdges", u.edges[0], u.edges[1], u.edges[2], u.edges[3]);
-  program.SetUniform4f("uFeather", u.feather[0], u.feather[1], u.feather[2], u.feather[3]);
-  program.SetUniform1i("uSnap", u.snap);
-  program.SetUniform1i("uInv", u.inv);
-  program.SetUniform1i("uShape", u.shape);
-  program.SetUniform1i("uFit", u.fit);
-  program.SetUniform1f("uRot", u.rot);
-  program.SetUniform1f("uRound", u.round);
-  program.SetUniform1f("uShapeFeather", u.shapeFeather);
-  program.SetUniform1i("uBlurArea", u.blurArea);
-  program.SetUniform1i("uBlurType", u.blurType);
-  program.SetUniform1i("uOutside", u.outside);
-  program.SetUniform3f("uFill", u.fill[0], u.fill[1], u.fill[2]);
-  program.SetUniform1f("uFillA", u.fillA);
-  program.SetUniform1f("uPixel", u.pixel);
-  program.SetUniform1f("uProg", u.prog);
-  program.SetUniform1f("uGlow", u.glow);
-  program.SetUniform1i("uHasBlur", u.hasBlur);
-  program.SetUniform2f("uBC", u.blurCenter[0], u.blurCenter[1]);
-  program.SetUniform1f("uBAng", u.blurAngle);
-  program.SetUniform1f("uBR", u.blurRadius);
-  program.SetUniform1f("uFocus", u.focus);
-  program.SetUniform1f("uCell", u.cell);
-  program.SetUniform1f("uBT", u.blurPhase);
-  program.SetUniform1i("uAdj", u.adj);
-  program.SetUniform1f("uMix", u.mix);
-  program.SetUniform1f("uBri", u.bri);
-  program.SetUniform1f("uSat", u.sat);
-  program.SetUniform4f("uTint", u.tint[0], u.tint[1], u.tint[2], u.tint[3]);
-  program.SetUniform1f("uGrain", u.grain);
+fx::UniformLayout CompositeUniformLayout() {
+  return fx::LayoutOf(kCompositeUniformFields, {{"uTex", kInputUnit}, {"uBlur", kBlurUnit}});
 }
 
 }  // namespace veilmark

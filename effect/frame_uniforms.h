@@ -9,7 +9,7 @@
 
 #include "effect/blur_prepass.h"
 #include "effect/param_indices.h"
-#include "fx/shader_program.h"
+#include "fx/uniform_table.h"
 
 namespace veilmark {
 
@@ -30,15 +30,15 @@ struct FrameSize {
 };
 
 struct BlurControls {
-  std::int32_t area;
-  std::int32_t type;  // 0..24; beyond the last draws as the last, which needs no pre-pass
+  std::int32_t area;  // a BlurArea id
+  std::int32_t type;  // a BlurType id; beyond the last draws as the last, which needs no pre-pass
   float amount;
-  float radius;   // base radius R in pixels
-  bool active;    // the treatment is on this frame
-  float angle;    // radians
-  float centerX;  // 0..1 from the left
-  float centerY;  // 0..1 from the bottom
-  std::int32_t quality;
+  float radius;          // base radius R in pixels
+  bool active;           // the treatment is on this frame
+  float angle;           // radians
+  float centerX;         // 0..1 from the left
+  float centerY;         // 0..1 from the bottom
+  std::int32_t quality;  // a BlurQuality id
 };
 
 BlurControls ReadBlurControls(const ParamView& params, FrameSize size);
@@ -47,6 +47,7 @@ BlurControls ReadBlurControls(const ParamView& params, FrameSize size);
 // picture.
 std::optional<PrepassSettings> PlanPrepass(const BlurControls& blur, FrameSize size);
 
+// The composite program's uniform values; kCompositeUniformFields below names them.
 struct CompositeUniforms {
   std::array<float, 2> maxUV;
   std::array<float, 2> res;
@@ -69,7 +70,7 @@ struct CompositeUniforms {
   float glow;
   std::int32_t hasBlur;
   std::array<float, 2> blurCenter;
-  float blurAngle;
+  std::array<float, 2> blurDir;  // cos and sin of the treatment angle
   float blurRadius;
   float focus;
   float cell;
@@ -87,7 +88,47 @@ CompositeUniforms ComputeCompositeUniforms(const ParamView& params, FrameSize si
                                            std::array<float, 2> maxUV, const BlurControls& blur,
                                            double blurPhase);
 
-// Sets the uniforms in the shader's order, texture units included, on the bound program.
-void SetCompositeUniforms(fx::ShaderProgram& program, const CompositeUniforms& uniforms);
+// The composite program's uniforms, in the shader's order: the one list that the frame sets them
+// by and that the tests check the shader against.
+inline constexpr std::array<fx::UniformField<CompositeUniforms>, 32> kCompositeUniformFields = {{
+    fx::Field<&CompositeUniforms::maxUV>("uMaxUV"),
+    fx::Field<&CompositeUniforms::res>("uRes"),
+    fx::Field<&CompositeUniforms::edges>("uEdges"),
+    fx::Field<&CompositeUniforms::feather>("uFeather"),
+    fx::Field<&CompositeUniforms::snap>("uSnap"),
+    fx::Field<&CompositeUniforms::inv>("uInv"),
+    fx::Field<&CompositeUniforms::shape>("uShape"),
+    fx::Field<&CompositeUniforms::fit>("uFit"),
+    fx::Field<&CompositeUniforms::rot>("uRot"),
+    fx::Field<&CompositeUniforms::round>("uRound"),
+    fx::Field<&CompositeUniforms::shapeFeather>("uShapeFeather"),
+    fx::Field<&CompositeUniforms::blurArea>("uBlurArea"),
+    fx::Field<&CompositeUniforms::blurType>("uBlurType"),
+    fx::Field<&CompositeUniforms::outside>("uOutside"),
+    fx::Field<&CompositeUniforms::fill>("uFill"),
+    fx::Field<&CompositeUniforms::fillA>("uFillA"),
+    fx::Field<&CompositeUniforms::pixel>("uPixel"),
+    fx::Field<&CompositeUniforms::prog>("uProg"),
+    fx::Field<&CompositeUniforms::glow>("uGlow"),
+    fx::Field<&CompositeUniforms::hasBlur>("uHasBlur"),
+    fx::Field<&CompositeUniforms::blurCenter>("uBC"),
+    fx::Field<&CompositeUniforms::blurDir>("uBDir"),
+    fx::Field<&CompositeUniforms::blurRadius>("uBR"),
+    fx::Field<&CompositeUniforms::focus>("uFocus"),
+    fx::Field<&CompositeUniforms::cell>("uCell"),
+    fx::Field<&CompositeUniforms::blurPhase>("uBT"),
+    fx::Field<&CompositeUniforms::adj>("uAdj"),
+    fx::Field<&CompositeUniforms::mix>("uMix"),
+    fx::Field<&CompositeUniforms::bri>("uBri"),
+    fx::Field<&CompositeUniforms::sat>("uSat"),
+    fx::Field<&CompositeUniforms::tint>("uTint"),
+    fx::Field<&CompositeUniforms::grain>("uGrain"),
+}};
+
+// The input picture on unit 0, the pre-blurred picture (or the input again) on unit 1.
+constexpr GLint kInputUnit = 0;
+constexpr GLint kBlurUnit = 1;
+
+fx::UniformLayout CompositeUniformLayout();
 
 }  // namespace veilmark

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effect/blur_kernels.h"
-
 namespace veilmark {
 namespace {
 
@@ -18,14 +16,9 @@ constexpr float kSmallRadiusPerScale = 24.0f;
 
 // Radius per reduced pixel above which a single kernel pass reduces further.
 float KernelThreshold(int quality) {
-  switch (quality) {
-    case 0:
-      return 6.0f;
-    case 2:
-      return 24.0f;
-    default:
-      return 12.0f;
-  }
+  if (quality == IdOf(BlurQuality::kFast)) return 6.0f;
+  if (quality == IdOf(BlurQuality::kHigh)) return 24.0f;
+  return 12.0f;
 }
 
 Reduction PlanKernelReduction(float radius, float width, int quality) {
@@ -43,15 +36,15 @@ Reduction PlanPyramidReduction(float radius, float width, float resolutionScale,
   Reduction plan = radius < kSmallRadiusPerScale * resolutionScale
                        ? Reduction{2, std::min(radius, kSmallPyramidRadius)}
                        : Reduction{4, std::min(radius, kLargePyramidRadius)};
-  if (quality == 0 && 0.125f * width >= kMinReducedWidth) plan.factor *= 2;
-  if (quality == 2 && plan.radius <= kSmallPyramidRadius) plan.factor = 2;
+  if (quality == IdOf(BlurQuality::kFast) && 0.125f * width >= kMinReducedWidth) plan.factor *= 2;
+  if (quality == IdOf(BlurQuality::kHigh) && plan.radius <= kSmallPyramidRadius) plan.factor = 2;
   return plan;
 }
 
 }  // namespace
 
-Reduction PlanReduction(int kernelCode, float radius, float width, float resolutionScale, int quality) {
-  if (kernelCode == kDualFilterKernel) return PlanPyramidReduction(radius, width, resolutionScale, quality);
+Reduction PlanReduction(Kernel kernel, float radius, float width, float resolutionScale, int quality) {
+  if (kernel == Kernel::kDualFilter) return PlanPyramidReduction(radius, width, resolutionScale, quality);
   return PlanKernelReduction(radius, width, quality);
 }
 

@@ -2,6 +2,8 @@
 // how deep the dual-filter pyramid goes, and how a pyramid level halves.
 #pragma once
 
+#include "effect/treatments.h"
+
 namespace veilmark {
 
 struct Reduction {
@@ -9,8 +11,8 @@ struct Reduction {
   float radius;  // the radius to blur with, capped for the pyramid
 };
 
-// quality: 0 "Fast", 1 "Balanced", 2 "High". width: the frame width in pixels.
-Reduction PlanReduction(int kernelCode, float radius, float width, float resolutionScale, int quality);
+// quality: a BlurQuality id. width: the frame width in pixels.
+Reduction PlanReduction(Kernel kernel, float radius, float width, float resolutionScale, int quality);
 
 // Number of dual-filter down passes (1 to 7) for a radius blurred at the given reduction.
 int PyramidLevelCount(float radius, int factor);

@@ -1,27 +1,22 @@
 #include "effect/veilmark4.h"
 
-#include "effect/parameter_options.h"
-#include "fx/shader_assembly.h"
+#include "effect/treatments.h"
 #include "host/log.h"
 #include "shaders/shaders.h"
 
-using veilmark::kBlurAreaOptions;
-using veilmark::kBlurQualityOptions;
-using veilmark::kBlurTypeOptions;
-using veilmark::kOutsideOptions;
-using veilmark::kShapeFitOptions;
-using veilmark::kShapeOptions;
+using veilmark::IdOf;
+using veilmark::OptionNames;
 
 namespace {
 
 constexpr float kMaxAngleDegrees = 180.0f;
-constexpr std::int32_t kBalancedQuality = 1;
 constexpr const char* kForeignContextRelease =
     "Olvanworks: instance released on another GL context; its GL objects were not deleted";
 
 }  // namespace
 
-Veilmark4::Veilmark4() {
+Veilmark4::Veilmark4()
+    : composites_(shaders::kCompositeFragment, veilmark::CompositeUniformLayout(), kCompositeProgramsHeld) {
   DeclareCropParams();
   DeclareFeatherParams();
   DeclareShapeParams();
@@ -35,13 +30,21 @@ Veilmark4::~Veilmark4() = default;
 
 FFUInt32 Veilmark4::InitGL(const FFGLViewportStruct& viewport) {
   context_.Remember();
-  const bool built = fx::CompileWithPrelude(composite_, shaders::kCompositeFragment) &&
-                     prepass_.BuildPrograms() && Quad().Create(false);
+  StoreViewport(viewport);
+  // The programs the current parameter values draw with; others are built when a frame needs them.
+  const veilmark::FrameSize size = CurrentFrameSize();
+  const veilmark::BlurControls blur =
+      veilmark::ReadBlurControls(veilmark::ParamView{Values(), indices_}, size);
+  const std::optional<veilmark::PrepassSettings> prepass = veilmark::PlanPrepass(blur, size);
+  const std::string definitions =
+      veilmark::Definitions(veilmark::KeyOf(CurrentUniforms(size, {1.0f, 1.0f}, blur)));
+  const bool built = composites_.Find(definitions) != nullptr &&
+                     prepass_.BuildPrograms(prepass ? prepass->kernel : veilmark::Kernel::kNone) &&
+                     Quad().Create(false);
   if (!built) {
     DeInitGL();
     return FF_FAIL;
   }
-  StoreViewport(viewport);
   return FF_SUCCESS;
 }
 
@@ -51,9 +54,10 @@ FFUInt32 Veilmark4::DeInitGL() {
     LogMessage(kForeignContextRelease);
     return FF_SUCCESS;
   }
-  composite_.Release();
+  composites_.Release();
   prepass_.ReleasePrograms();
   prepass_.ReleaseTargets();
+  inputBlit_.Release();
   Quad().Release();
   return FF_SUCCESS;
 }
@@ -78,8 +82,9 @@ void Veilmark4::DeclareFeatherParams() {
 
 void Veilmark4::DeclareShapeParams() {
   SetGroupLabel("Shape");
-  indices_.shape = AddOptionParam("Shape", kShapeOptions, 0);
-  indices_.shapeFit = AddOptionParam("Shape Fit", kShapeFitOptions, 0);
+  indices_.shape = AddOptionParam("Shape", OptionNames(veilmark::kShapes), IdOf(veilmark::Shape::kRectangle));
+  indices_.shapeFit = AddOptionParam("Shape Fit", OptionNames(veilmark::kShapeFits),
+                                     IdOf(veilmark::ShapeFit::kStretchToCrop));
   indices_.rotation = AddStandardParam("Rotation", 0.0f, -kMaxAngleDegrees, kMaxAngleDegrees);
   indices_.cornerRound = AddStandardParam("Corner Round", 0.0f, 0.0f, 1.0f);
   indices_.shapeFeather = AddStandardParam("Shape Feather", 0.0f, 0.0f, 1.0f);
@@ -87,8 +92,10 @@ void Veilmark4::DeclareShapeParams() {
 
 void Veilmark4::DeclareBlurParams() {
   SetGroupLabel("Blur");
-  indices_.blurArea = AddOptionParam("Blur Area", kBlurAreaOptions, 0);
-  indices_.blurType = AddOptionParam("Blur Type", kBlurTypeOptions, 0);
+  indices_.blurArea =
+      AddOptionParam("Blur Area", OptionNames(veilmark::kBlurAreas), IdOf(veilmark::BlurArea::kNone));
+  indices_.blurType =
+      AddOptionParam("Blur Type", OptionNames(veilmark::kTreatments), IdOf(veilmark::BlurType::kGaussian));
   indices_.blurAmount = AddStandardParam("Blur Amount", 0.3f, 0.0f, 1.0f);
   indices_.blurAngle = AddStandardParam("Blur Angle", 0.0f, -kMaxAngleDegrees, kMaxAngleDegrees);
   indices_.blurCenterX = AddStandardParam("Blur Center X", 0.5f, 0.0f, 1.0f);
@@ -96,7 +103,8 @@ void Veilmark4::DeclareBlurParams() {
   indices_.blurFalloff = AddStandardParam("Blur Falloff", 0.3f, 0.0f, 1.0f);
   indices_.blurScale = AddStandardParam("Blur Scale", 0.5f, 0.0f, 1.0f);
   indices_.blurMotion = AddStandardParam("Blur Motion", 0.0f, 0.0f, 1.0f);
-  indices_.blurQuality = AddOptionParam("Blur Quality", kBlurQualityOptions, kBalancedQuality);
+  indices_.blurQuality = AddOptionParam("Blur Quality", OptionNames(veilmark::kBlurQualities),
+                                        IdOf(veilmark::BlurQuality::kBalanced));
 }
 
 void Veilmark4::DeclareBlurLookParams() {
@@ -111,7 +119,8 @@ void Veilmark4::DeclareBlurLookParams() {
 
 void Veilmark4::DeclareOutsideParams() {
   SetGroupLabel("Outside");
-  indices_.outside = AddOptionParam("Outside", kOutsideOptions, 0);
+  indices_.outside =
+      AddOptionParam("Outside", OptionNames(veilmark::kOutsides), IdOf(veilmark::Outside::kCutOut));
   indices_.fillOpacity = AddStandardParam("Fill Opacity", 0.0f, 0.0f, 1.0f);
   indices_.fillColor = AddColorParam("Fill Color", 0.0f, 0.0f, 0.0f, 1.0f);
 }

@@ -81,6 +81,30 @@ void PassStateScope::UseHostTarget() {
   UseDefaultSamplers();
 }
 
+bool PassStateScope::HostTargetTakesBlit(GLint width, GLint height) {
+  BindHostTarget();
+  const RasterState& host = hostRaster_;
+  const bool allChannels = host.colorMask == RasterState{}.colorMask;
+  if (host.blend || !allChannels || host.depthTest || host.framebufferSrgb) return false;
+  if (hostViewport_[2] != width || hostViewport_[3] != height) return false;
+  GLint sampleBuffers = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+  return sampleBuffers == 0 && !Enabled(GL_STENCIL_TEST) && !Enabled(GL_COLOR_LOGIC_OP) &&
+         !Enabled(GL_RASTERIZER_DISCARD);
+}
+
+void PassStateScope::UseOwnReadFramebuffer(GLuint framebuffer) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  ownTargetBound_ = true;
+}
+
+void PassStateScope::BlitToHostTarget(GLint width, GLint height) {
+  ApplyRaster(hostRaster_);
+  const std::array<GLint, 4>& v = hostViewport_;
+  glBlitFramebuffer(0, 0, width, height, v[0], v[1], v[0] + v[2], v[1] + v[3], GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+}
+
 void PassStateScope::EndScope() {
   if (!active_.End()) return;
   BindHostTarget();

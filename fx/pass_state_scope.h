@@ -42,6 +42,17 @@ class PassStateScope {
   // the host's blending, scissor, depth, colour mask and sRGB settings, with culling off, filled
   // polygons and sampler 0 on units 0 and 1.
   void UseHostTarget();
+  // Whether a blit of width x height onto the host's viewport gives the pixels that drawing the same
+  // picture there would: the viewport has that size and no host state acts on the draw that a blit
+  // ignores (blending, colour mask, depth and stencil tests, logic op, rasterizer discard,
+  // multisampling). sRGB conversion must be off too, where the two would convert differently.
+  bool HostTargetTakesBlit(GLint width, GLint height);
+  // Binds one of the plugin's framebuffers for reading only; the host's is bound again when the
+  // scope ends.
+  void UseOwnReadFramebuffer(GLuint framebuffer);
+  // Copies (0, 0, width, height) of the bound read framebuffer onto the host's viewport, under the
+  // host's scissor.
+  void BlitToHostTarget(GLint width, GLint height);
   // Puts back every host value the scope changed; only the first call does anything.
   void EndScope();
 

@@ -1,12 +1,27 @@
-// Builds a program from a fragment body: the version line and the shared prelude go in
-// front of it, and it is paired with the quad vertex shader unless a vertex source is given.
+// Builds a program from a fragment body: the version line, the generated option ids and the shared
+// prelude go in front of it, and it is paired with the quad vertex shader unless a vertex source is
+// given. A specialised build also puts definitions (preprocessor constants that select the body's
+// branches at compile time) in front of the prelude.
 #pragma once
+
+#include <string>
 
 #include "fx/shader_program.h"
 
 namespace fx {
 
-// A failed build logs "Olvanworks: shader compile failed" to the host.
+// The host log line of a failed build.
+inline constexpr const char* kShaderCompileFailed = "Olvanworks: shader compile failed";
+
+// The complete fragment source. Compiler line numbers count the version line and the prelude
+// before the body's first line, whatever was generated in between.
+std::string AssembleFragment(const std::string& definitions, const char* fragmentBody);
+
+// A failed build logs kShaderCompileFailed to the host.
 bool CompileWithPrelude(ShaderProgram& program, const char* fragmentBody, const char* vertexSource = nullptr);
+
+// A build with definitions, paired with the quad vertex shader. A failure writes the compiler's
+// diagnostics to the debug output only; the caller decides what the host hears.
+bool CompileSpecialised(ShaderProgram& program, const std::string& definitions, const char* fragmentBody);
 
 }  // namespace fx

@@ -24,6 +24,7 @@ bool PluginEntryPointsLoaded() {
       // framebuffers and renderbuffers
       glGenFramebuffers != nullptr, glBindFramebuffer != nullptr, glFramebufferTexture2D != nullptr,
       glCheckFramebufferStatus != nullptr, glDeleteFramebuffers != nullptr, glBindRenderbuffer != nullptr,
+      glBlitFramebuffer != nullptr, glGetFramebufferAttachmentParameteriv != nullptr,
       // texture units and samplers
       glActiveTexture != nullptr, glBindSampler != nullptr};
   return std::all_of(loaded.begin(), loaded.end(), [](bool entryLoaded) { return entryLoaded; });

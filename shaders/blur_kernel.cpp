@@ -10,11 +10,17 @@ out vec4 fragColor;
 
 uniform sampler2D uTex;
 uniform vec2 uRes;
-uniform int uType;
+uniform int uType;        // KERNEL_*
 uniform float uR;
-uniform float uAng;
+uniform vec2 uDir;        // cos and sin of the motion and smear direction
 uniform vec2 uCenter;
 uniform float uSeed;
+
+// A program specialised for one kernel is compiled with SEL_KERNEL defined as its id in front of
+// this text; the full program reads uType.
+#ifndef SEL_KERNEL
+#define SEL_KERNEL uType
+#endif
 
 const float kGoldenAngle = 2.39996323;
 const int kBokehTaps = 48;
@@ -64,17 +70,17 @@ void zoomSpinKernel(inout vec4 s, inout float wsum) {
   vec2 p = uv * uRes - uCenter * uRes;
   for (int i = 0; i < kLineTaps; ++i) {
     float t = float(i) / 23.0 - 0.5;
-    vec2 q = uType == 3 ? zoomTap(p, t) : spinTap(p, t);
+    vec2 q = SEL_KERNEL == KERNEL_ZOOM ? zoomTap(p, t) : spinTap(p, t);
     s += texture(uTex, (q + uCenter * uRes) / uRes);
     wsum += 1.0;
   }
 }
 
 vec2 directionStep(vec2 asp) {
-  return vec2(cos(uAng), sin(uAng)) * uR * asp;
+  return uDir * uR * asp;
 }
 
-// A line of length uR centred on the pixel.
+// A line of length uR centred on the pixel, along uDir.
 void motionKernel(vec2 asp, inout vec4 s, inout float wsum) {
   vec2 d = directionStep(asp);
   for (int i = 0; i < kLineTaps; ++i) {
@@ -84,7 +90,7 @@ void motionKernel(vec2 asp, inout vec4 s, inout float wsum) {
   }
 }
 
-// A trail behind the pixel only, fading from 1 to 0.15, so things look dragged along uAng.
+// A trail behind the pixel only, fading from 1 to 0.15, so things look dragged along uDir.
 void smearKernel(vec2 asp, inout vec4 s, inout float wsum) {
   vec2 d = directionStep(asp);
   for (int i = 0; i < kLineTaps; ++i) {
@@ -124,17 +130,18 @@ void main() {
   vec2 asp = vec2(1.0 / uRes.x, 1.0 / uRes.y);
   vec4 s = vec4(0.0);
   float wsum = 0.0;
-  if (uType == 1) {
+  int kernel = SEL_KERNEL;
+  if (kernel == KERNEL_BOX) {
     boxKernel(asp, s, wsum);
-  } else if (uType == 2) {
+  } else if (kernel == KERNEL_LENS_BOKEH) {
     lensBokehKernel(asp, s, wsum);
-  } else if (uType == 3 || uType == 5) {
+  } else if (kernel == KERNEL_ZOOM || kernel == KERNEL_SPIN) {
     zoomSpinKernel(s, wsum);
-  } else if (uType == 4) {
+  } else if (kernel == KERNEL_MOTION) {
     motionKernel(asp, s, wsum);
-  } else if (uType == 7) {
+  } else if (kernel == KERNEL_SMEAR) {
     smearKernel(asp, s, wsum);
-  } else if (uType == 8) {
+  } else if (kernel == KERNEL_HEX_BOKEH) {
     hexBokehKernel(asp, s, wsum);
   } else {
     frostedGlassKernel(asp, s, wsum);

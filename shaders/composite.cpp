@@ -21,9 +21,9 @@ uniform int uFit;
 uniform float uRot;
 uniform float uRound;
 uniform float uShapeFeather;
-uniform int uBlurArea;    // 0 nowhere, 1 outside, 2 inside, 3 everywhere
-uniform int uBlurType;
-uniform int uOutside;     // 0 cut out, 1 keep
+uniform int uBlurArea;    // AREA_*
+uniform int uBlurType;    // TREATMENT_*
+uniform int uOutside;     // OUTSIDE_*
 uniform vec3 uFill;
 uniform float uFillA;
 uniform float uPixel;
@@ -31,7 +31,7 @@ uniform float uProg;
 uniform float uGlow;
 uniform int uHasBlur;
 uniform vec2 uBC;
-uniform float uBAng;
+uniform vec2 uBDir;       // cos and sin of the treatment angle
 uniform float uBR;
 uniform float uFocus;
 uniform float uCell;
@@ -42,6 +42,44 @@ uniform float uBri;
 uniform float uSat;
 uniform vec4 uTint;       // rgb, amount
 uniform float uGrain;
+
+// The path of the crop mask when the uniforms choose it.
+int maskPath() {
+  return uShape == SHAPE_RECTANGLE && abs(uRot) < 1e-5 && uRound <= 0.0 ? MASK_RECTANGLE : MASK_SHAPE;
+}
+
+// The selectors. A specialised program is compiled with each of them defined as a constant in
+// front of this text, so that only its own branches remain; the full program reads the uniforms.
+#ifndef SEL_MASK
+#define SEL_MASK maskPath()
+#endif
+#ifndef SEL_SHAPE
+#define SEL_SHAPE uShape
+#endif
+#ifndef SEL_FIT
+#define SEL_FIT uFit
+#endif
+#ifndef SEL_SNAP
+#define SEL_SNAP uSnap
+#endif
+#ifndef SEL_INVERT
+#define SEL_INVERT uInv
+#endif
+#ifndef SEL_AREA
+#define SEL_AREA uBlurArea
+#endif
+#ifndef SEL_HAS_BLUR
+#define SEL_HAS_BLUR uHasBlur
+#endif
+#ifndef SEL_TREATMENT
+#define SEL_TREATMENT uBlurType
+#endif
+#ifndef SEL_LOOK
+#define SEL_LOOK uAdj
+#endif
+#ifndef SEL_OUTSIDE
+#define SEL_OUTSIDE uOutside
+#endif
 
 const vec3 kLuma = vec3(0.2126, 0.7152, 0.0722);
 
@@ -133,19 +171,19 @@ vec4 triPix(vec2 px) {
   return srcAt(cen * cell);
 }
 
-// Refraction offset in pixels of the glass treatments: 15 fluted, 16 ripple, others shower.
+// Refraction offset in pixels of the glass treatments: fluted, ripple, otherwise shower.
 vec2 glassOff(vec2 px, int t) {
   float cell = max(uCell, 4.0);
-  vec2 d = vec2(cos(uBAng), sin(uBAng));
+  vec2 d = uBDir;
   vec2 n = vec2(-d.y, d.x);
   vec2 p = px - uBC;
   float k = 0.25 + uBR / cell;
-  if (t == 15) {
+  if (t == TREATMENT_FLUTED_GLASS) {
     float u = dot(p, n) / cell + uBT * 0.25;
     float r = fract(u) - 0.5;
     return n * (-r * cell * k);
   }
-  if (t == 16) {
+  if (t == TREATMENT_RIPPLE_GLASS) {
     float a = dot(p, d) / cell * 6.2831853 + uBT * 2.0;
     float b = dot(p, n) / cell * 6.2831853 * 0.7 - uBT * 1.3;
     return (d * sin(b) + n * sin(a)) * cell * 0.18 * k;
@@ -157,33 +195,37 @@ vec2 glassOff(vec2 px, int t) {
 
 // Brightness of the fluted ribs: brightest mid-rib, with a bright rim at the far edge.
 float glassShade(vec2 px, int t) {
-  if (t != 15) return 1.0;
+  if (t != TREATMENT_FLUTED_GLASS) return 1.0;
   float cell = max(uCell, 4.0);
-  vec2 n = vec2(-sin(uBAng), cos(uBAng));
+  vec2 n = vec2(-uBDir.y, uBDir.x);
   float r = fract(dot(px - uBC, n) / cell + uBT * 0.25);
   // smoothstep(1.0, 0.5, r), written with ordered edges.
   float fall = 1.0 - smoothstep(0.5, 1.0, r);
   return 0.9 + 0.2 * smoothstep(0.0, 0.5, r) * fall + 0.12 * smoothstep(0.9, 1.0, r);
 }
 
+bool isGlass(int t) {
+  return t == TREATMENT_FLUTED_GLASS || t == TREATMENT_RIPPLE_GLASS || t == TREATMENT_SHOWER_GLASS;
+}
+
 // The treatment's colour at px, given the input colour there.
 vec4 effected(vec2 px, vec4 src) {
-  int t = uBlurType;
-  if (t == 7) return pixelSample(px, false);
-  if (t == 8) return pixelSample(px, true);
-  if (t == 18) return crystal(px);
-  if (t == 19) return tiles(px);
-  if (t == 24) return triPix(px);
+  int t = SEL_TREATMENT;
+  if (t == TREATMENT_PIXELATE) return pixelSample(px, false);
+  if (t == TREATMENT_HEX_PIXELATE) return pixelSample(px, true);
+  if (t == TREATMENT_CRYSTALLIZE) return crystal(px);
+  if (t == TREATMENT_TILES) return tiles(px);
+  if (t == TREATMENT_TRIANGLE_PIXELATE) return triPix(px);
 
   vec4 bl = textureLod(uBlur, uv, 0.0);
-  if (t == 11 || t == 12) {
+  if (t == TREATMENT_TILT_SHIFT || t == TREATMENT_IRIS_FOCUS) {
     // Sharp within uFocus of the line (tilt-shift) or the point (iris), fully blurred from
     // uFocus * 2 + 1 on.
     vec2 p = px - uBC;
-    float d = t == 11 ? abs(dot(p, vec2(-sin(uBAng), cos(uBAng)))) : length(p);
+    float d = t == TREATMENT_TILT_SHIFT ? abs(dot(p, vec2(-uBDir.y, uBDir.x))) : length(p);
     return mix(src, bl, smoothstep(uFocus, uFocus * 2.0 + 1.0, d));
   }
-  if (t == 13) {
+  if (t == TREATMENT_CHROMATIC) {
     // Red from further out along the ray from the centre, blue from further in.
     vec2 dir = px - uBC;
     float len = length(dir);
@@ -191,21 +233,21 @@ vec4 effected(vec2 px, vec4 src) {
     vec2 o = dir * uBR * 0.6;
     return vec4(blurAt(px + o).r, bl.g, blurAt(px - o).b, bl.a);
   }
-  if (t == 14) {
+  if (t == TREATMENT_SOFT_FOCUS) {
     vec4 mm = mix(src, bl, 0.5);
     return vec4(1.0 - (1.0 - mm.rgb) * (1.0 - bl.rgb * 0.5), max(mm.a, bl.a));
   }
-  if (t >= 15 && t <= 17) {
+  if (isGlass(t)) {
     vec4 g = blurAt(px + glassOff(px, t));
     return vec4(g.rgb * glassShade(px, t), g.a);
   }
-  if (t == 20) {
+  if (t == TREATMENT_LIGHT_STREAK) {
     // Only highlights above luma 0.55 streak over the sharp input.
     float h = smoothstep(0.55, 1.0, dot(bl.rgb, kLuma));
     return vec4(src.rgb + bl.rgb * h * 1.6, max(src.a, bl.a * h));
   }
-  if (t == 22) {
-    vec2 o = vec2(cos(uBAng), sin(uBAng)) * uBR * 0.5;
+  if (t == TREATMENT_GHOST) {
+    vec2 o = uBDir * uBR * 0.5;
     return mix(blurAt(px + o), blurAt(px - o), 0.5);
   }
   return bl;
@@ -213,7 +255,7 @@ vec4 effected(vec2 px, vec4 src) {
 
 // Brightness, saturation, tint and grain, in that order.
 vec4 look(vec4 colour, vec2 px) {
-  if (uAdj == 0) return colour;
+  if (SEL_LOOK == 0) return colour;
   float a = colour.a;
   vec3 rgb = colour.rgb * uBri;
   float l = dot(rgb, kLuma);
@@ -233,55 +275,59 @@ void main() {
   float T = uEdges.w;
 
   // Crop mask m and signed distance dOut outside the crop edge.
+  int path = SEL_MASK;
   float m;
   float dOut;
-  if (uShape == 0 && abs(uRot) < 1e-5 && uRound <= 0.0) {
-    m = side(px.x, L, uFeather.x, true) * side(px.x, R, uFeather.y, false) *
-        side(px.y, B, uFeather.z, true) * side(px.y, T, uFeather.w, false);
-    dOut = max(max(L - px.x, px.x - R), max(B - px.y, px.y - T));
-  } else {
+  if (path == MASK_SHAPE) {
     vec2 ctr = vec2(L + R, B + T) * 0.5;
     vec2 h = max(vec2(R - L, T - B) * 0.5, vec2(0.5));
     vec2 p = rot2(px - ctr, -uRot);
-    float d = uShape == 0 ? sdBox(p, max(h - uRound, vec2(0.0))) - uRound : sdShape(p, h, uShape, uFit);
+    float d = SEL_SHAPE == SHAPE_RECTANGLE ? sdBox(p, max(h - uRound, vec2(0.0))) - uRound
+                                           : sdShape(p, h, SEL_SHAPE, SEL_FIT);
     // Without "Pixel Exact" the edge is softened over at least one pixel.
-    float fe = max(uShapeFeather, uSnap == 1 ? 0.0 : 1.0);
+    float fe = max(uShapeFeather, SEL_SNAP == 1 ? 0.0 : 1.0);
     m = fe <= 0.0 ? 1.0 - step(0.0, d) : 1.0 - smoothstep(-0.5 * fe, 0.5 * fe, d);
     dOut = d;
+  } else {
+    // On the whole-frame path every side covers every pixel fully: their product is exactly 1.
+    m = path == MASK_WHOLE_FRAME ? 1.0
+                                 : side(px.x, L, uFeather.x, true) * side(px.x, R, uFeather.y, false) *
+                                       side(px.y, B, uFeather.z, true) * side(px.y, T, uFeather.w, false);
+    dOut = max(max(L - px.x, px.x - R), max(B - px.y, px.y - T));
   }
-  if (uInv == 1) {
+  if (SEL_INVERT == 1) {
     m = 1.0 - m;
     dOut = -dOut;
   }
 
   vec4 bl = src;
-  if (uHasBlur == 1) {
+  if (SEL_HAS_BLUR == 1) {
     bl = look(effected(px, src), px);
-    if (uAdj == 1) bl = mix(src, bl, uMix);
+    if (SEL_LOOK == 1) bl = mix(src, bl, uMix);
   }
 
-  bool bIn = uBlurArea == 2 || uBlurArea == 3;
-  bool bOut = uBlurArea == 1 || uBlurArea == 3;
+  bool bIn = SEL_AREA == AREA_INSIDE_CROP || SEL_AREA == AREA_EVERYWHERE;
+  bool bOut = SEL_AREA == AREA_OUTSIDE_CROP || SEL_AREA == AREA_EVERYWHERE;
   // The treated picture scaled by uGlow and screened over the input.
   vec4 glw = vec4(1.0 - (1.0 - src.rgb) * (1.0 - clamp(bl.rgb * uGlow, 0.0, 1.0)), max(src.a, bl.a * uGlow));
 
   vec4 inC = src;
-  if (bIn) inC = uBlurType == 10 ? glw : bl;
+  if (bIn) inC = SEL_TREATMENT == TREATMENT_GLOW ? glw : bl;
 
   vec4 outKeep = src;
   if (bOut) {
-    if (uBlurType == 9) {
+    if (SEL_TREATMENT == TREATMENT_PROGRESSIVE) {
       // Progressive: from nothing at the crop edge to full strength uProg pixels outside it.
       outKeep = mix(src, bl, smoothstep(0.0, max(uProg, 1.0), dOut));
-    } else if (uBlurType == 10) {
+    } else if (SEL_TREATMENT == TREATMENT_GLOW) {
       outKeep = glw;
     } else {
       outKeep = bl;
     }
   }
 
-  vec4 outC = uOutside == 1 ? vec4(mix(outKeep.rgb, uFill * outKeep.a, uFillA), outKeep.a)
-                            : vec4(uFill * uFillA, uFillA);
+  vec4 outC = SEL_OUTSIDE == OUTSIDE_KEEP ? vec4(mix(outKeep.rgb, uFill * outKeep.a, uFillA), outKeep.a)
+                                          : vec4(uFill * uFillA, uFillA);
   fragColor = inC * m + outC * (1.0 - m);
 }
 )glsl";

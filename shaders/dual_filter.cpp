@@ -11,6 +11,12 @@ uniform sampler2D uTex;
 uniform vec2 uTexel;
 uniform int uUp;
 
+// The down and the up programs are compiled with SEL_UP defined as 0 or 1 in front of this text;
+// the full program reads uUp.
+#ifndef SEL_UP
+#define SEL_UP uUp
+#endif
+
 // h is half a texel of the larger source level.
 vec4 downPass(vec2 h) {
   vec4 s = texture(uTex, uv) * 4.0;
@@ -36,7 +42,7 @@ vec4 upPass(vec2 h) {
 
 void main() {
   vec2 h = uTexel * 0.5;
-  fragColor = uUp == 0 ? downPass(h) : upPass(h);
+  fragColor = SEL_UP == 0 ? downPass(h) : upPass(h);
 }
 )glsl";
 

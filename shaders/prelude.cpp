@@ -157,48 +157,50 @@ float sdParallelogram(vec2 p, float wi, float he, float sk) {
 }
 
 // Signed distance to crop shape s fitted into the box of half size h centred at the origin.
-// Box types (0, 3, 5, 17, 18, 19) are drawn on h itself; the others are drawn in the square of
-// half size m, and fit 1 stretches that square over the box by squeezing p.
+// Box types (rectangle, ellipse, diamond, trapezoid, parallelogram, rounded rectangle) are drawn
+// on h itself; the others are drawn in the square of half size m, and fit 1 stretches that square
+// over the box by squeezing p.
 float sdShape(vec2 p, vec2 h, int s, int fit) {
   h = max(h, vec2(1e-4, 1e-4));
   float m = min(h.x, h.y);
-  bool boxType = s == 0 || s == 3 || s == 5 || s == 17 || s == 18 || s == 19;
+  bool boxType = s == SHAPE_RECTANGLE || s == SHAPE_ELLIPSE || s == SHAPE_DIAMOND || s == SHAPE_TRAPEZOID ||
+                 s == SHAPE_PARALLELOGRAM || s == SHAPE_ROUNDED_RECT;
   if (fit == 1 && !boxType) p = (p / h) * m;
 
-  if (s == 0) return sdBox(p, h);
-  if (s == 1) return sdBox(p, vec2(m, m));
-  if (s == 2) return length(p) - m;
-  if (s == 3) return (length(p / h) - 1.0) * m;
-  if (s == 4) {
+  if (s == SHAPE_RECTANGLE) return sdBox(p, h);
+  if (s == SHAPE_SQUARE) return sdBox(p, vec2(m, m));
+  if (s == SHAPE_CIRCLE) return length(p) - m;
+  if (s == SHAPE_ELLIPSE) return (length(p / h) - 1.0) * m;
+  if (s == SHAPE_TRIANGLE) {
     float r = m * 1.12;
     return sdStarN(p + vec2(0.0, 0.25 * r), r, r * 0.5, 3.0);
   }
-  if (s == 5) return sdRhombus(p, h);
-  if (s == 6) return sdStarN(p, m, m * 0.809017, 5.0);
-  if (s == 7) return sdStarN(p, m, m * 0.866025, 6.0);
-  if (s == 8) return sdStarN(rot2(p, PI / 8.0), m, m * 0.923880, 8.0);
-  if (s == 9) return sdStarN(p, m, m * 0.38, 4.0);
-  if (s == 10) return sdStarN(p, m, m * 0.42, 5.0);
-  if (s == 11) return sdStarN(p, m, m * 0.55, 6.0);
-  if (s == 12) return sdStarN(p, m, m * 0.58, 8.0);
-  if (s == 13) {
+  if (s == SHAPE_DIAMOND) return sdRhombus(p, h);
+  if (s == SHAPE_PENTAGON) return sdStarN(p, m, m * 0.809017, 5.0);
+  if (s == SHAPE_HEXAGON) return sdStarN(p, m, m * 0.866025, 6.0);
+  if (s == SHAPE_OCTAGON) return sdStarN(rot2(p, PI / 8.0), m, m * 0.923880, 8.0);
+  if (s == SHAPE_STAR_4) return sdStarN(p, m, m * 0.38, 4.0);
+  if (s == SHAPE_STAR_5) return sdStarN(p, m, m * 0.42, 5.0);
+  if (s == SHAPE_STAR_6) return sdStarN(p, m, m * 0.55, 6.0);
+  if (s == SHAPE_STAR_8) return sdStarN(p, m, m * 0.58, 8.0);
+  if (s == SHAPE_HEART) {
     vec2 q = (p / m) * 0.6 + vec2(0.0, 0.53);
     return sdHeartU(q) * m / 0.6;
   }
-  if (s == 14) return min(sdBox(p, vec2(m, m * 0.3)), sdBox(p, vec2(m * 0.3, m)));
-  if (s == 15) return abs(length(p) - m * 0.78) - m * 0.22;
-  if (s == 16) {
+  if (s == SHAPE_CROSS) return min(sdBox(p, vec2(m, m * 0.3)), sdBox(p, vec2(m * 0.3, m)));
+  if (s == SHAPE_RING) return abs(length(p) - m * 0.78) - m * 0.22;
+  if (s == SHAPE_ARROW) {
     float shaft = sdBox(p - vec2(-0.5 * m, 0.0), vec2(0.5 * m, 0.24 * m));
     float head = sdTri(p, vec2(0.0, 0.72 * m), vec2(0.0, -0.72 * m), vec2(m, 0.0));
     return min(shaft, head);
   }
-  if (s == 17) return sdTrapezoid(p, h.x, h.x * 0.55, h.y);
-  if (s == 18) return sdParallelogram(p, h.x * 0.75, h.y, h.x * 0.25);
-  if (s == 19) {
+  if (s == SHAPE_TRAPEZOID) return sdTrapezoid(p, h.x, h.x * 0.55, h.y);
+  if (s == SHAPE_PARALLELOGRAM) return sdParallelogram(p, h.x * 0.75, h.y, h.x * 0.25);
+  if (s == SHAPE_ROUNDED_RECT) {
     float r = 0.3 * m;
     return sdBox(p, h - r) - r;
   }
-  if (s == 20) {
+  if (s == SHAPE_ASTROID) {
     vec2 q = abs(p) / m;
     return (pow(q.x, 0.6667) + pow(q.y, 0.6667) - 1.0) * m * 0.5;
   }

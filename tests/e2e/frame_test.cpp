@@ -207,7 +207,7 @@ TEST_F(FrameTest, PrepassRenderTargetSizes) {
   };
   for (const PrepassSizeCase& c : cases) {
     FFInstanceID instance = Start(Solid(64, 64, 90, 90, 90), c.width, c.height);
-    Set(instance, {{"Blur Area", kOutsideCrop},
+    Set(instance, {{"Blur Area", kEverywhere},
                    {"Blur Type", c.type},
                    {"Blur Amount", c.amount},
                    {"Blur Quality", c.quality}});

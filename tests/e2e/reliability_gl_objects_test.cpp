@@ -12,9 +12,10 @@ namespace {
 
 using fxhost::FrameRunner;
 
-// Programs an instance builds: composite, downsample, dual filter, blur kernel; each from a
-// vertex and a fragment shader.
-constexpr int kProgramsPerInstance = 4;
+// Programs InitGL builds: the composite specialised for the parameter values of the moment,
+// downsample, dual filter down and dual filter up; each from a vertex and a fragment shader. A frame
+// with other values builds its own composite, and a blur-kernel treatment its kernel's program.
+constexpr int kProgramsAtInit = 4;
 constexpr int kShadersPerProgram = 2;
 
 const ParamSettings kGaussian = {{"Blur Area", 3}, {"Blur Type", 0}, {"Blur Amount", 0.5f}};
@@ -40,6 +41,7 @@ TEST_F(GlObjectTest, CreateAndDestroyCyclesLeaveNoObjectBehind) {
   ASSERT_TRUE(runner.Create(DetailedPicture(48, 32), 0, 0, 48, 32, &error)) << error;
   const GlNameCensus before = TakeGlNameCensus();
   int framesWithTargets = 0;
+  int kernelFrames = 0;
   {
     GlObjectLedger ledger(PluginCode());
     for (int cycle = 0; cycle < cycles; ++cycle) {
@@ -48,16 +50,19 @@ TEST_F(GlObjectTest, CreateAndDestroyCyclesLeaveNoObjectBehind) {
       // Every fifth instance also draws, with either kind of pre-pass, so that de-instantiation
       // has render targets to release too.
       if (cycle % 5 == 0) {
-        Set(instance, cycle % 10 == 0 ? kGaussian : kBox);
+        const bool box = cycle % 10 != 0;
+        Set(instance, box ? kBox : kGaussian);
         ASSERT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS) << "cycle " << cycle;
         ++framesWithTargets;
+        kernelFrames += box ? 1 : 0;
       }
       ASSERT_EQ(Plugin().Deinstantiate(instance), FF_SUCCESS) << "cycle " << cycle;
     }
 
     const GlObjectCounts created = ledger.Created();
-    EXPECT_EQ(created[GlObjectKind::kProgram], cycles * kProgramsPerInstance);
-    EXPECT_EQ(created[GlObjectKind::kShader], cycles * kProgramsPerInstance * kShadersPerProgram);
+    const int programs = cycles * kProgramsAtInit + framesWithTargets + kernelFrames;
+    EXPECT_EQ(created[GlObjectKind::kProgram], programs);
+    EXPECT_EQ(created[GlObjectKind::kShader], programs * kShadersPerProgram);
     EXPECT_EQ(created[GlObjectKind::kVertexArray], cycles);
     EXPECT_EQ(created[GlObjectKind::kBuffer], cycles);
     EXPECT_GE(created[GlObjectKind::kTexture], framesWithTargets * 2);
@@ -74,7 +79,9 @@ TEST_F(GlObjectTest, CreateAndDestroyCyclesLeaveNoObjectBehind) {
 struct SteadyRunCase {
   const char* name;
   ParamSettings settings;
-  int targets;  // render targets the first frame makes at 256 x 144
+  int targets;           // render targets the first frame makes at 256 x 144
+  int programs;          // programs it builds: its composite, its blur kernel
+  int readFramebuffers;  // the framebuffer an unchanged input is blitted from
 };
 
 TEST_F(GlObjectTest, SteadyFramesMakeNoObjectAfterTheFirst) {
@@ -83,12 +90,12 @@ TEST_F(GlObjectTest, SteadyFramesMakeNoObjectAfterTheFirst) {
   // radius of 8.2 px (one 2x step, 2 levels); at 1.0, 21.5 px (one 2x step, 3 levels). The
   // kernels need one step and the output.
   const std::vector<SteadyRunCase> cases = {
-      {"gaussian, dual filter", kGaussian, 1 + 2 + 1},
-      {"gaussian fast", {{"Blur Area", 3}, {"Blur Amount", 1.0f}, {"Blur Quality", 0}}, 1 + 3 + 1},
-      {"box, blur kernel", kBox, 1 + 1},
-      {"smear, blur kernel", {{"Blur Area", 2}, {"Blur Type", 21}, {"Blur Amount", 1.0f}}, 1 + 1},
-      {"pixelate, no pre-pass", {{"Blur Area", 3}, {"Blur Type", 7}}, 0},
-      {"no treatment", {}, 0},
+      {"gaussian, dual filter", kGaussian, 1 + 2 + 1, 1, 0},
+      {"gaussian fast", {{"Blur Area", 3}, {"Blur Amount", 1.0f}, {"Blur Quality", 0}}, 1 + 3 + 1, 1, 0},
+      {"box, blur kernel", kBox, 1 + 1, 2, 0},
+      {"smear, blur kernel", {{"Blur Area", 2}, {"Blur Type", 21}, {"Blur Amount", 1.0f}}, 1 + 1, 2, 0},
+      {"pixelate, no pre-pass", {{"Blur Area", 3}, {"Blur Type", 7}}, 0, 1, 0},
+      {"no treatment: a blit, with InitGL's program in reserve", {}, 0, 0, 1},
   };
   FrameRunner runner;
   std::string error;
@@ -102,8 +109,12 @@ TEST_F(GlObjectTest, SteadyFramesMakeNoObjectAfterTheFirst) {
     ASSERT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS);
     const GlObjectCounts afterFirst = ledger.Created();
     EXPECT_EQ(afterFirst[GlObjectKind::kTexture] - afterInit[GlObjectKind::kTexture], c.targets);
-    EXPECT_EQ(afterFirst[GlObjectKind::kFramebuffer] - afterInit[GlObjectKind::kFramebuffer], c.targets);
-    EXPECT_EQ(afterFirst.Total() - afterInit.Total(), 2 * c.targets) << afterFirst.ToString();
+    EXPECT_EQ(afterFirst[GlObjectKind::kFramebuffer] - afterInit[GlObjectKind::kFramebuffer],
+              c.targets + c.readFramebuffers);
+    EXPECT_EQ(afterFirst[GlObjectKind::kProgram] - afterInit[GlObjectKind::kProgram], c.programs);
+    EXPECT_EQ(afterFirst.Total() - afterInit.Total(),
+              2 * c.targets + c.readFramebuffers + (1 + kShadersPerProgram) * c.programs)
+        << afterFirst.ToString();
 
     for (int frame = 2; frame <= frames; ++frame) {
       ASSERT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS) << "frame " << frame;

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "effect/prepass_uniforms.h"
+#include "effect/treatments.h"
+#include "fx/program_cache.h"
 #include "shaders/shaders.h"
 #include "tests/support/blur_kernel_reference.h"
 #include "tests/support/gl_test.h"
@@ -16,16 +19,15 @@ constexpr std::uint32_t kNoiseSeed = 12345u;
 
 constexpr float kDegrees = 3.1415927f / 180.0f;
 
-enum KernelType {
-  kBox = 1,
-  kLensBokeh = 2,
-  kZoom = 3,
-  kMotion = 4,
-  kSpin = 5,
-  kFrostedGlass = 6,
-  kSmear = 7,
-  kHexBokeh = 8,
-};
+// The kernel numbering, from the effect's table.
+constexpr int kBox = veilmark::IdOf(veilmark::Kernel::kBox);
+constexpr int kLensBokeh = veilmark::IdOf(veilmark::Kernel::kLensBokeh);
+constexpr int kZoom = veilmark::IdOf(veilmark::Kernel::kZoom);
+constexpr int kMotion = veilmark::IdOf(veilmark::Kernel::kMotion);
+constexpr int kSpin = veilmark::IdOf(veilmark::Kernel::kSpin);
+constexpr int kFrostedGlass = veilmark::IdOf(veilmark::Kernel::kFrostedGlass);
+constexpr int kSmear = veilmark::IdOf(veilmark::Kernel::kSmear);
+constexpr int kHexBokeh = veilmark::IdOf(veilmark::Kernel::kHexBokeh);
 
 float TexelCentre(int i, int size) { return (static_cast<float>(i) + 0.5f) / static_cast<float>(size); }
 
@@ -33,23 +35,22 @@ class BlurKernelTest : public GlTest {
  protected:
   // Runs the pass over the picture into a target of the picture's size, the way the pre-pass
   // runs it over the reduced picture.
+  // The full program: the kernel chosen by uType, as the pre-pass's per-kernel programs fix it.
   Image Run(const Image& picture, const BlurKernelSettings& s, GLint filter = GL_LINEAR) {
-    TestProgram program(shaders::kBlurKernelFragment);
-    EXPECT_TRUE(program.ok());
+    fx::TabledProgram program;
+    EXPECT_TRUE(fx::BuildTabledProgram(program, "", shaders::kBlurKernelFragment,
+                                       veilmark::PrepassLayoutOf(veilmark::kKernelUniformFields)));
     const GLuint texture = MakeTexture(picture.width, picture.height, picture.rgba, GL_RGBA32F, filter);
     Canvas canvas(picture.width, picture.height);
-    const Image out = canvas.Draw(program.program(),
-                                  [&](fx::ShaderProgram& p) {
-                                    p.SetUniform1i("uTex", 0);
-                                    p.SetUniform2f("uRes", s.resX, s.resY);
-                                    p.SetUniform1i("uType", s.type);
-                                    p.SetUniform1f("uR", s.radius);
-                                    p.SetUniform1f("uAng", s.angle);
-                                    p.SetUniform2f("uCenter", s.centerX, s.centerY);
-                                    p.SetUniform1f("uSeed", s.seed);
-                                  },
-                                  {texture});
+    const veilmark::KernelUniforms uniforms{
+        {s.resX, s.resY},       s.type, s.radius, {std::cos(s.angle), std::sin(s.angle)},
+        {s.centerX, s.centerY}, s.seed};
+    const Image out = canvas.Draw(
+        program.program,
+        [&](fx::ShaderProgram&) { program.uniforms.Set(veilmark::kKernelUniformFields, uniforms); },
+        {texture});
     glDeleteTextures(1, &texture);
+    fx::ReleaseTabledProgram(program);
     return out;
   }
 };

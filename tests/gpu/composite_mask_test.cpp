@@ -136,17 +136,6 @@ class CompositeMaskTest : public CompositeTest {
   static CompositeUniforms Frame() { return DefaultCompositeUniforms(kW, kH); }
 };
 
-TEST_F(CompositeMaskTest, ProgramUsesEveryUniform) {
-  const char* const names[] = {
-      "uTex",   "uBlur", "uMaxUV", "uRes",          "uEdges",    "uFeather",  "uSnap",    "uInv",   "uShape",
-      "uFit",   "uRot",  "uRound", "uShapeFeather", "uBlurArea", "uBlurType", "uOutside", "uFill",  "uFillA",
-      "uPixel", "uProg", "uGlow",  "uHasBlur",      "uBC",       "uBAng",     "uBR",      "uFocus", "uCell",
-      "uBT",    "uAdj",  "uMix",   "uBri",          "uSat",      "uTint",     "uGrain"};
-  for (const char* name : names) {
-    EXPECT_GE(glGetUniformLocation(rig().program().GetProgramID(), name), 0) << name;
-  }
-}
-
 TEST_F(CompositeMaskTest, DefaultFrameShowsTheInputUnchanged) {
   const auto checker = [](int x, int y) {
     return Rgba{static_cast<float>(x) / kW, static_cast<float>(y) / kH, 0.25f, ((x + y) % 2) ? 1.0f : 0.5f};

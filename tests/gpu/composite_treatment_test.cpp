@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/treatments.h"
 #include "tests/support/composite_reference.h"
 #include "tests/support/composite_rig.h"
 #include "tests/support/prelude_eval.h"
@@ -23,24 +24,23 @@ constexpr float kNf = static_cast<float>(kN);
 constexpr float kPi = 3.1415927f;
 constexpr float kRampTolerance = 2e-4f;  // about 0.006 of a pixel in a ramp over 32 texels
 
-enum BlurType {
-  kGaussian = 0,
-  kPixelate = 7,
-  kHexPixelate = 8,
-  kProgressive = 9,
-  kTiltShift = 11,
-  kIrisFocus = 12,
-  kChromatic = 13,
-  kSoftFocus = 14,
-  kFlutedGlass = 15,
-  kRippleGlass = 16,
-  kShowerGlass = 17,
-  kCrystallize = 18,
-  kTiles = 19,
-  kLightStreak = 20,
-  kGhost = 22,
-  kTrianglePixelate = 24,
-};
+// The treatment numbering, from the effect's table.
+constexpr int kGaussian = veilmark::IdOf(veilmark::BlurType::kGaussian);
+constexpr int kPixelate = veilmark::IdOf(veilmark::BlurType::kPixelate);
+constexpr int kHexPixelate = veilmark::IdOf(veilmark::BlurType::kHexPixelate);
+constexpr int kProgressive = veilmark::IdOf(veilmark::BlurType::kProgressive);
+constexpr int kTiltShift = veilmark::IdOf(veilmark::BlurType::kTiltShift);
+constexpr int kIrisFocus = veilmark::IdOf(veilmark::BlurType::kIrisFocus);
+constexpr int kChromatic = veilmark::IdOf(veilmark::BlurType::kChromatic);
+constexpr int kSoftFocus = veilmark::IdOf(veilmark::BlurType::kSoftFocus);
+constexpr int kFlutedGlass = veilmark::IdOf(veilmark::BlurType::kFlutedGlass);
+constexpr int kRippleGlass = veilmark::IdOf(veilmark::BlurType::kRippleGlass);
+constexpr int kShowerGlass = veilmark::IdOf(veilmark::BlurType::kShowerGlass);
+constexpr int kCrystallize = veilmark::IdOf(veilmark::BlurType::kCrystallize);
+constexpr int kTiles = veilmark::IdOf(veilmark::BlurType::kTiles);
+constexpr int kLightStreak = veilmark::IdOf(veilmark::BlurType::kLightStreak);
+constexpr int kGhost = veilmark::IdOf(veilmark::BlurType::kGhost);
+constexpr int kTrianglePixelate = veilmark::IdOf(veilmark::BlurType::kTrianglePixelate);
 
 Vec2 PixelCentre(int x, int y) { return {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}; }
 
@@ -434,7 +434,12 @@ TEST_F(CompositeTreatmentTest, PlainBlurTypesShowThePreBlurredPictureAtThePixel)
   const OwnedTexture input = SolidTexture(kN, kN, {0.5f, 0.5f, 0.5f, 1.0f});
   const OwnedTexture fullSize = IndexTexture();
   const OwnedTexture halfSize = PatternTexture(kN / 2, kN / 2, IndexColour);
-  for (const int type : std::vector<int>{0, 1, 2, 3, 4, 5, 6, kProgressive, 21, 23, 25, 99, -1}) {
+  // The treatments that show it as it is, "Progressive" (inside the crop) and numbers beyond the list.
+  std::vector<int> types = {kProgressive, veilmark::kLastBlurType + 1, 99, -1};
+  for (const veilmark::Treatment& t : veilmark::kTreatments) {
+    if (t.showsBlurAsIs) types.push_back(veilmark::IdOf(t.id));
+  }
+  for (const int type : types) {
     SCOPED_TRACE("type " + std::to_string(type));
     const CompositeUniforms u = Treated(type);
     ExpectImageNear(
@@ -467,7 +472,7 @@ TEST_F(CompositeTreatmentTest, TiltShiftAndIrisKeepASharpZone) {
   for (const SharpZoneCase& c : cases) {
     SCOPED_TRACE(c.name);
     CompositeUniforms u = Treated(c.type);
-    u.blurAngle = c.angle;
+    u.blurDir = {std::cos(c.angle), std::sin(c.angle)};
     u.focus = c.focus;
     u.blurCenter = {c.centre.x, c.centre.y};
     const Image image = Draw(u, input, blurred);
@@ -628,7 +633,7 @@ TEST_F(CompositeTreatmentTest, GlassRefractsThePreBlurredPicture) {
   for (const GlassCase& c : cases) {
     SCOPED_TRACE(c.name);
     CompositeUniforms u = Treated(c.type);
-    u.blurAngle = c.angle;
+    u.blurDir = {std::cos(c.angle), std::sin(c.angle)};
     u.cell = c.cell;
     u.blurRadius = c.radius;
     u.blurPhase = c.phase;
@@ -700,7 +705,7 @@ TEST_F(CompositeTreatmentTest, GhostAveragesTwoReadsAlongTheAngle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CompositeUniforms u = Treated(kGhost);
-    u.blurAngle = c.angle;
+    u.blurDir = {std::cos(c.angle), std::sin(c.angle)};
     u.blurRadius = c.radius;
     ExpectImageNear(
         Draw(u, input, blurred),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/treatments.h"
 #include "tests/support/prelude_eval.h"
 #include "tests/support/prelude_reference.h"
 #include "tests/support/shape_polygons.h"
@@ -282,30 +283,29 @@ TEST_F(DistancePrimitiveTest, TriangleIgnoresWinding) {
 // ---------------------------------------------------------------------------------------------
 // Shape library
 
-enum Shape {
-  kRectangle,
-  kSquare,
-  kCircle,
-  kEllipse,
-  kTriangle,
-  kDiamond,
-  kPentagon,
-  kHexagon,
-  kOctagon,
-  kStar4,
-  kStar5,
-  kStar6,
-  kStar8,
-  kHeart,
-  kCross,
-  kRing,
-  kArrow,
-  kTrapezoid,
-  kParallelogram,
-  kRoundedRect,
-  kAstroid,
-  kShapeCount
-};
+// The shape numbering, from the effect's table.
+constexpr int kRectangle = veilmark::IdOf(veilmark::Shape::kRectangle);
+constexpr int kSquare = veilmark::IdOf(veilmark::Shape::kSquare);
+constexpr int kCircle = veilmark::IdOf(veilmark::Shape::kCircle);
+constexpr int kEllipse = veilmark::IdOf(veilmark::Shape::kEllipse);
+constexpr int kTriangle = veilmark::IdOf(veilmark::Shape::kTriangle);
+constexpr int kDiamond = veilmark::IdOf(veilmark::Shape::kDiamond);
+constexpr int kPentagon = veilmark::IdOf(veilmark::Shape::kPentagon);
+constexpr int kHexagon = veilmark::IdOf(veilmark::Shape::kHexagon);
+constexpr int kOctagon = veilmark::IdOf(veilmark::Shape::kOctagon);
+constexpr int kStar4 = veilmark::IdOf(veilmark::Shape::kStar4);
+constexpr int kStar5 = veilmark::IdOf(veilmark::Shape::kStar5);
+constexpr int kStar6 = veilmark::IdOf(veilmark::Shape::kStar6);
+constexpr int kStar8 = veilmark::IdOf(veilmark::Shape::kStar8);
+constexpr int kHeart = veilmark::IdOf(veilmark::Shape::kHeart);
+constexpr int kCross = veilmark::IdOf(veilmark::Shape::kCross);
+constexpr int kRing = veilmark::IdOf(veilmark::Shape::kRing);
+constexpr int kArrow = veilmark::IdOf(veilmark::Shape::kArrow);
+constexpr int kTrapezoid = veilmark::IdOf(veilmark::Shape::kTrapezoid);
+constexpr int kParallelogram = veilmark::IdOf(veilmark::Shape::kParallelogram);
+constexpr int kRoundedRect = veilmark::IdOf(veilmark::Shape::kRoundedRect);
+constexpr int kAstroid = veilmark::IdOf(veilmark::Shape::kAstroid);
+constexpr int kShapeCount = static_cast<int>(veilmark::kShapes.size());
 
 constexpr int kKeepRatio = 0;
 constexpr int kStretch = 1;

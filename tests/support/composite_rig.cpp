@@ -49,12 +49,21 @@ void ExpectImageNear(const Image& image, const std::function<std::optional<Rgba>
   EXPECT_EQ(mismatches, 0) << "pixels off by more than " << tolerance;
 }
 
-CompositeRig::CompositeRig() : program_(shaders::kCompositeFragment) {}
+CompositeRig::CompositeRig()
+    : ok_(fx::BuildTabledProgram(full_, "", shaders::kCompositeFragment,
+                                 veilmark::CompositeUniformLayout())) {}
+
+CompositeRig::~CompositeRig() { fx::ReleaseTabledProgram(full_); }
 
 Image CompositeRig::Draw(int width, int height, const CompositeUniforms& u, GLuint input, GLuint blurred) {
-  Canvas canvas(width, height);
-  return canvas.Draw(program_.program(),
-                     [&u](fx::ShaderProgram& program) { SetCompositeUniforms(program, u); },
+  return DrawWith(full_, width, height, u, input, blurred);
+}
+
+Image CompositeRig::DrawWith(fx::TabledProgram& program, int width, int height, const CompositeUniforms& u,
+                             GLuint input, GLuint blurred, GLint format) {
+  Canvas canvas(width, height, format);
+  return canvas.Draw(program.program,
+                     [&](fx::ShaderProgram&) { program.uniforms.Set(veilmark::kCompositeUniformFields, u); },
                      {input, blurred});
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "fx/program_cache.h"
 #include "tests/support/composite_uniforms.h"
 #include "tests/support/gl_test.h"
 
@@ -39,16 +40,25 @@ void ExpectImageNear(const Image& image, const std::function<std::optional<Rgba>
 
 class CompositeRig {
  public:
+  // The full composite program: every branch chosen by the uniforms.
   CompositeRig();
+  ~CompositeRig();
+  CompositeRig(const CompositeRig&) = delete;
+  CompositeRig& operator=(const CompositeRig&) = delete;
 
-  bool ok() const { return program_.ok(); }
-  fx::ShaderProgram& program() { return program_.program(); }
+  bool ok() const { return ok_; }
+  fx::TabledProgram& full() { return full_; }
 
-  // Draws a width x height frame with the input on unit 0 and the pre-blurred picture on unit 1.
+  // Draws a width x height frame with the input on unit 0 and the pre-blurred picture on unit 1,
+  // with the full program.
   Image Draw(int width, int height, const CompositeUniforms& u, GLuint input, GLuint blurred);
+  // The same with the given program, into a target of the given format.
+  static Image DrawWith(fx::TabledProgram& program, int width, int height, const CompositeUniforms& u,
+                        GLuint input, GLuint blurred, GLint format = GL_RGBA32F);
 
  private:
-  TestProgram program_;
+  fx::TabledProgram full_;
+  bool ok_ = false;
 };
 
 // Fixture for composite tests: the context and one composite program shared by the process.

@@ -10,7 +10,6 @@
 namespace vmtest {
 
 using veilmark::CompositeUniforms;
-using veilmark::SetCompositeUniforms;
 
 // Every parameter value of the instance, by index.
 std::vector<float> ParameterValues(Veilmark4& effect);

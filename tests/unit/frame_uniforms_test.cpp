@@ -179,7 +179,7 @@ TEST_F(FrameUniformsTest, PrepassPlanFollowsTheKernelTable) {
     const std::optional<PrepassSettings> plan = PlanPrepass(blur, size);
     ASSERT_EQ(plan.has_value(), c.runs) << c.type;
     if (!plan) continue;
-    EXPECT_EQ(plan->kernelCode, c.kernel) << c.type;
+    EXPECT_EQ(IdOf(plan->kernel), c.kernel) << c.type;
     EXPECT_FLOAT_EQ(plan->radius, std::max(blur.radius * c.radiusFactor, 1.0f)) << c.type;
     EXPECT_FLOAT_EQ(plan->resolutionScale, 1.0f);
     EXPECT_FLOAT_EQ(plan->centerY, 0.5f);
