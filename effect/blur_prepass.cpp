@@ -20,14 +20,6 @@ constexpr int kSmallStep = 2;
 // Every kernel of the blur-kernel shader fits: none is ever evicted.
 constexpr std::size_t kKernelPrograms = kKernels.size() - 1;
 
-std::string KernelDefinitions(Kernel kernel) {
-  return "#define SEL_KERNEL " + std::to_string(IdOf(kernel)) + "\n";
-}
-
-std::string DualFilterDefinitions(bool up) {
-  return std::string("#define SEL_UP ") + (up ? "1" : "0") + "\n";
-}
-
 // One pass: the source on unit 0 (active throughout the frame), drawn over the whole target.
 void DrawInto(fx::PassStateScope& passes, const fx::ScreenQuad& quad, GLuint source,
               const fx::RenderTarget& target) {
@@ -46,6 +38,14 @@ GLint ReducedSide(float side, int reduction) {
 }
 
 }  // namespace
+
+std::string KernelDefinitions(Kernel kernel) {
+  return "#define SEL_KERNEL " + std::to_string(IdOf(kernel)) + "\n";
+}
+
+std::string DualFilterDefinitions(bool up) {
+  return std::string("#define SEL_UP ") + (up ? "1" : "0") + "\n";
+}
 
 BlurPrepass::BlurPrepass()
     : kernels_(shaders::kBlurKernelFragment, PrepassLayoutOf(kKernelUniformFields), kKernelPrograms) {}

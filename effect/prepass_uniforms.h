@@ -6,7 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "effect/treatments.h"
 #include "fx/uniform_table.h"
 
 namespace veilmark {
@@ -50,6 +52,11 @@ inline constexpr std::array<fx::UniformField<KernelUniforms>, 6> kKernelUniformF
     fx::Field<&KernelUniforms::center>("uCenter"),
     fx::Field<&KernelUniforms::seed>("uSeed"),
 }};
+
+// The definitions that specialise the blur-kernel text for one kernel and the dual-filter text for
+// one direction.
+std::string KernelDefinitions(Kernel kernel);
+std::string DualFilterDefinitions(bool up);
 
 // Every pre-pass program reads its source on unit 0.
 template <class Values, std::size_t N>

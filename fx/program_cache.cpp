@@ -21,7 +21,7 @@ void ReleaseTabledProgram(TabledProgram& built) {
 ProgramCache::ProgramCache(const char* body, UniformLayout layout, std::size_t capacity)
     : body_(body), layout_(std::move(layout)), capacity_(capacity > 0 ? capacity : 1) {}
 
-const TabledProgram* ProgramCache::Find(const std::string& definitions) {
+TabledProgram* ProgramCache::Find(const std::string& definitions) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
     if (it->definitions != definitions) continue;
     entries_.splice(entries_.begin(), entries_, it);
@@ -53,7 +53,7 @@ std::size_t ProgramCache::ProgramCount() const {
   return count;
 }
 
-const TabledProgram* ProgramCache::FullProgram() {
+TabledProgram* ProgramCache::FullProgram() {
   if (full_.program.GetProgramID() != 0) return &full_;
   // Tried once: a body that does not build without definitions will not build on the next frame.
   if (fullFailed_) return nullptr;

@@ -36,7 +36,7 @@ class ProgramCache {
   // that one does not build; nullptr when neither builds. Each failed build sends one
   // "Olvanworks: shader compile failed" line to the host log. The first build also reports, once,
   // any name of the layout that the body does not declare.
-  const TabledProgram* Find(const std::string& definitions);
+  TabledProgram* Find(const std::string& definitions);
   void Release();
 
   // Programs built and not released, the full program included.
@@ -49,7 +49,7 @@ class ProgramCache {
     bool ok = false;  // false: the specialisation did not build, the full program stands in
   };
 
-  const TabledProgram* FullProgram();
+  TabledProgram* FullProgram();
   void ReportUndeclaredUniforms();
 
   const char* body_;

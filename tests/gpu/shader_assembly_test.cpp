@@ -10,6 +10,7 @@
 #include "shaders/shaders.h"
 #include "tests/support/gl_call_counter.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/host_log_recorder.h"
 
 namespace vmtest {
 namespace {
@@ -18,24 +19,6 @@ using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
 
 constexpr const char* kFailureLine = "Olvanworks: shader compile failed";
-
-std::vector<std::string> g_hostLog;
-
-void RecordHostLog(const char* message) { g_hostLog.emplace_back(message); }
-
-// Registers the recording callback (or none) for one test and leaves the slot empty after it.
-class HostLogRecorder {
- public:
-  explicit HostLogRecorder(bool registerCallback) {
-    g_hostLog.clear();
-    SetLogCallback(registerCallback ? &RecordHostLog : nullptr);
-  }
-  ~HostLogRecorder() { SetLogCallback(nullptr); }
-  HostLogRecorder(const HostLogRecorder&) = delete;
-  HostLogRecorder& operator=(const HostLogRecorder&) = delete;
-
-  const std::vector<std::string>& Lines() const { return g_hostLog; }
-};
 
 class ShaderAssemblyTest : public GlTest {};
 

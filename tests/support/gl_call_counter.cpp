@@ -49,6 +49,7 @@ const std::array kWatched = {
     VM_WATCH(BindFramebuffer),
     VM_WATCH(BindRenderbuffer),
     VM_WATCH(BindVertexArray),
+    VM_WATCH(BlitFramebuffer),
     VM_WATCH(BufferData),
     VM_WATCH(CheckFramebufferStatus),
     VM_WATCH(CompileShader),
