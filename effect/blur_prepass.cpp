@@ -39,6 +39,28 @@ GLint ReducedSide(float side, int reduction) {
 
 }  // namespace
 
+std::vector<std::array<float, 2>> BokehSpiral(bool hexagon) {
+  constexpr int kTaps = 48;
+  constexpr double kGoldenAngle = 2.39996323;
+  constexpr double kSector = 1.04719755;  // 60 degrees
+  constexpr double kHalfSector = 0.52359878;
+  constexpr double kHexagonInradius = 0.8660254;
+  std::vector<std::array<float, 2>> taps;
+  for (int i = 0; i < kTaps; ++i) {
+    const double fi = i + 0.5;
+    const double a = fi * kGoldenAngle;
+    double r = std::sqrt(fi / kTaps);
+    if (hexagon) r = r * kHexagonInradius / std::cos(std::fmod(a, kSector) - kHalfSector);
+    taps.push_back({static_cast<float>(std::cos(a) * r), static_cast<float>(std::sin(a) * r)});
+  }
+  return taps;
+}
+
+fx::UniformLayout KernelLayout() {
+  return fx::LayoutOf(kKernelUniformFields, {{"uTex", 0}},
+                      {{"uLensTaps", BokehSpiral(false)}, {"uHexTaps", BokehSpiral(true)}});
+}
+
 std::string KernelDefinitions(Kernel kernel) {
   return "#define SEL_KERNEL " + std::to_string(IdOf(kernel)) + "\n";
 }
@@ -47,8 +69,7 @@ std::string DualFilterDefinitions(bool up) {
   return std::string("#define SEL_UP ") + (up ? "1" : "0") + "\n";
 }
 
-BlurPrepass::BlurPrepass()
-    : kernels_(shaders::kBlurKernelFragment, PrepassLayoutOf(kKernelUniformFields), kKernelPrograms) {}
+BlurPrepass::BlurPrepass() : kernels_(shaders::kBlurKernelFragment, KernelLayout(), kKernelPrograms) {}
 
 bool BlurPrepass::BuildPrograms(Kernel current) {
   const bool built =

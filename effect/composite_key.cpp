@@ -29,13 +29,14 @@ MaskPath MaskPathOf(const CompositeUniforms& u) {
   return CropsNothing(u) ? MaskPath::kWholeFrame : MaskPath::kRectangle;
 }
 
-// The areas that can show: with the whole frame inside the crop only the inside shows (the mask
-// is exactly 1), inverted only the outside (exactly 0).
-std::int32_t VisibleArea(MaskPath mask, bool inverted, std::int32_t area) {
+// The areas whose treatment can show. With the whole frame inside the crop only the inside shows
+// (the mask is exactly 1), inverted only the outside (exactly 0); and a cut-out outside shows the
+// fill alone, whatever was treated there.
+std::int32_t VisibleArea(MaskPath mask, bool inverted, bool keepOutside, std::int32_t area) {
   const bool inside = Is(area, BlurArea::kInsideCrop) || Is(area, BlurArea::kEverywhere);
   const bool outside = Is(area, BlurArea::kOutsideCrop) || Is(area, BlurArea::kEverywhere);
   const bool insideShows = mask != MaskPath::kWholeFrame || !inverted;
-  const bool outsideShows = mask != MaskPath::kWholeFrame || inverted;
+  const bool outsideShows = (mask != MaskPath::kWholeFrame || inverted) && keepOutside;
   const bool in = inside && insideShows;
   const bool out = outside && outsideShows;
   if (in && out) return IdOf(BlurArea::kEverywhere);
@@ -73,7 +74,7 @@ CompositeKey KeyOf(const CompositeUniforms& u) {
     key.snap = Flag(u.snap);
   }
   key.invert = Flag(u.inv);
-  key.area = VisibleArea(key.mask, key.invert == 1, u.blurArea);
+  key.area = VisibleArea(key.mask, key.invert == 1, Flag(u.outside) == IdOf(Outside::kKeep), u.blurArea);
   const bool nothingTreated = Is(key.area, BlurArea::kNone);
   key.hasBlur = nothingTreated ? 0 : Flag(u.hasBlur);
   key.treatment = nothingTreated ? IdOf(BlurType::kGaussian) : TreatmentKey(u.blurType);

@@ -86,7 +86,7 @@ void SetShape(const ParamView& params, FrameSize size, CompositeUniforms& u) {
   const ParamIndices& at = params.at;
   u.shape = params.Option(at.shape);
   u.fit = params.Option(at.shapeFit) == IdOf(ShapeFit::kStretchToCrop) ? 1 : 0;
-  u.rot = kPi * params.Value(at.rotation) / 180.0f;
+  SetShapeRotation(u, kPi * params.Value(at.rotation) / 180.0f);
   u.round =
       std::min(u.edges[3] - u.edges[2], u.edges[1] - u.edges[0]) * (params.Value(at.cornerRound) * 0.5f);
   u.shapeFeather = params.Value(at.shapeFeather) * kFeatherScale * std::min(size.width, size.height);
@@ -127,6 +127,11 @@ void SetLook(const ParamView& params, CompositeUniforms& u) {
 }
 
 }  // namespace
+
+void SetShapeRotation(CompositeUniforms& u, float radians) {
+  u.rot = radians;
+  u.unturn = {std::cos(-radians), std::sin(-radians)};
+}
 
 std::int32_t ParamView::Option(std::int32_t index) const { return fx::OptionIndex(Value(index)); }
 

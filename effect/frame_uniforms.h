@@ -58,6 +58,7 @@ struct CompositeUniforms {
   std::int32_t shape;
   std::int32_t fit;
   float rot;
+  std::array<float, 2> unturn;  // cos and sin of -rot: the shape's frame turned back
   float round;
   float shapeFeather;
   std::int32_t blurArea;
@@ -88,9 +89,12 @@ CompositeUniforms ComputeCompositeUniforms(const ParamView& params, FrameSize si
                                            std::array<float, 2> maxUV, const BlurControls& blur,
                                            double blurPhase);
 
+// The crop shape's rotation in radians, with the cosine and sine the shader turns it back by.
+void SetShapeRotation(CompositeUniforms& u, float radians);
+
 // The composite program's uniforms, in the shader's order: the one list that the frame sets them
 // by and that the tests check the shader against.
-inline constexpr std::array<fx::UniformField<CompositeUniforms>, 32> kCompositeUniformFields = {{
+inline constexpr std::array<fx::UniformField<CompositeUniforms>, 33> kCompositeUniformFields = {{
     fx::Field<&CompositeUniforms::maxUV>("uMaxUV"),
     fx::Field<&CompositeUniforms::res>("uRes"),
     fx::Field<&CompositeUniforms::edges>("uEdges"),
@@ -100,6 +104,7 @@ inline constexpr std::array<fx::UniformField<CompositeUniforms>, 32> kCompositeU
     fx::Field<&CompositeUniforms::shape>("uShape"),
     fx::Field<&CompositeUniforms::fit>("uFit"),
     fx::Field<&CompositeUniforms::rot>("uRot"),
+    fx::Field<&CompositeUniforms::unturn>("uUnturn"),
     fx::Field<&CompositeUniforms::round>("uRound"),
     fx::Field<&CompositeUniforms::shapeFeather>("uShapeFeather"),
     fx::Field<&CompositeUniforms::blurArea>("uBlurArea"),

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "effect/treatments.h"
 #include "fx/uniform_table.h"
@@ -52,6 +53,12 @@ inline constexpr std::array<fx::UniformField<KernelUniforms>, 6> kKernelUniformF
     fx::Field<&KernelUniforms::center>("uCenter"),
     fx::Field<&KernelUniforms::seed>("uSeed"),
 }};
+
+// The blur-kernel shader's bokeh spirals at unit radius (its uLensTaps and uHexTaps).
+std::vector<std::array<float, 2>> BokehSpiral(bool hexagon);
+
+// The blur-kernel programs' layout: the fields, the source on unit 0 and the spirals.
+fx::UniformLayout KernelLayout();
 
 // The definitions that specialise the blur-kernel text for one kernel and the dual-filter text for
 // one direction.

@@ -29,11 +29,17 @@ std::set<std::string> DeclaredUniforms(const std::string& source) {
 void UniformTable::Resolve(GLuint program, const UniformLayout& layout) {
   locations_.clear();
   for (const char* name : layout.names) locations_.push_back(glGetUniformLocation(program, name));
-  if (layout.samplers.empty()) return;
+  if (layout.samplers.empty() && layout.constants.empty()) return;
   ffglex::ScopedProgramBinding programScope(program);
   for (const SamplerUnit& sampler : layout.samplers) {
     const GLint location = glGetUniformLocation(program, sampler.name);
     if (location >= 0) glUniform1i(location, sampler.unit);
+  }
+  for (const ConstantVec2Array& constant : layout.constants) {
+    const GLint location = glGetUniformLocation(program, constant.name);
+    if (location >= 0 && !constant.values.empty()) {
+      glUniform2fv(location, static_cast<GLsizei>(constant.values.size()), constant.values.front().data());
+    }
   }
 }
 
@@ -45,6 +51,9 @@ std::vector<std::string> UndeclaredUniforms(const std::string& source, const Uni
   }
   for (const SamplerUnit& sampler : layout.samplers) {
     if (declared.count(sampler.name) == 0) missing.emplace_back(sampler.name);
+  }
+  for (const ConstantVec2Array& constant : layout.constants) {
+    if (declared.count(constant.name) == 0) missing.emplace_back(constant.name);
   }
   return missing;
 }

@@ -52,24 +52,33 @@ struct SamplerUnit {
   GLint unit;
 };
 
-// What a program is made of besides its GLSL text: its uniform names in field order and its
-// samplers.
+// A uniform array of vec2 whose values never change, computed once on the CPU and set once after
+// linking.
+struct ConstantVec2Array {
+  const char* name;
+  std::vector<std::array<float, 2>> values;
+};
+
+// What a program is made of besides its GLSL text: its uniform names in field order, its samplers
+// and its constant arrays.
 struct UniformLayout {
   std::vector<const char*> names;
   std::vector<SamplerUnit> samplers;
+  std::vector<ConstantVec2Array> constants;
 };
 
 template <class Values, std::size_t N>
-UniformLayout LayoutOf(const std::array<UniformField<Values>, N>& fields, std::vector<SamplerUnit> samplers) {
-  UniformLayout layout{{}, std::move(samplers)};
+UniformLayout LayoutOf(const std::array<UniformField<Values>, N>& fields, std::vector<SamplerUnit> samplers,
+                       std::vector<ConstantVec2Array> constants = {}) {
+  UniformLayout layout{{}, std::move(samplers), std::move(constants)};
   for (const UniformField<Values>& field : fields) layout.names.push_back(field.name);
   return layout;
 }
 
 class UniformTable {
  public:
-  // Looks every name up in the linked program once and binds each sampler to its unit (the
-  // program is current meanwhile; program 0 afterwards).
+  // Looks every name up in the linked program once, binds each sampler to its unit and sets the
+  // constant arrays (the program is current meanwhile; program 0 afterwards).
   void Resolve(GLuint program, const UniformLayout& layout);
   void Clear() { locations_.clear(); }
 

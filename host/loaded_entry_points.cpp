@@ -16,7 +16,7 @@ bool PluginEntryPointsLoaded() {
       glDeleteProgram != nullptr, glUseProgram != nullptr,
       // uniforms
       glGetUniformLocation != nullptr, glUniform1i != nullptr, glUniform1f != nullptr, glUniform2f != nullptr,
-      glUniform3f != nullptr, glUniform4f != nullptr,
+      glUniform3f != nullptr, glUniform4f != nullptr, glUniform2fv != nullptr,
       // vertex arrays, buffers and vertex attributes
       glGenVertexArrays != nullptr, glBindVertexArray != nullptr, glDeleteVertexArrays != nullptr,
       glGenBuffers != nullptr, glBindBuffer != nullptr, glBufferData != nullptr, glDeleteBuffers != nullptr,

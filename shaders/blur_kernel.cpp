@@ -22,10 +22,16 @@ uniform float uSeed;
 #define SEL_KERNEL uType
 #endif
 
-const float kGoldenAngle = 2.39996323;
 const int kBokehTaps = 48;
 const int kLineTaps = 24;
 const int kFrostTaps = 16;
+
+// The bokeh spirals at unit radius, the same for every pixel and frame, so the CPU computes them
+// once per program: tap i lies at the golden angle a = (i + 0.5) * 2.39996323, at distance
+// sqrt((i + 0.5) / 48) on the disc; on the hexagon that distance is divided by cos of the angle
+// from the middle of a's 60-degree sector and multiplied by 0.8660254.
+uniform vec2 uLensTaps[kBokehTaps];
+uniform vec2 uHexTaps[kBokehTaps];
 
 // Highlights weigh up to 7 times a black tap, so they spread into bright shapes.
 float bokehWeight(vec4 col) {
@@ -42,13 +48,12 @@ void boxKernel(vec2 asp, inout vec4 s, inout float wsum) {
   }
 }
 
-// A golden-angle spiral that fills a disc of radius uR evenly.
-void lensBokehKernel(vec2 asp, inout vec4 s, inout float wsum) {
+// Bokeh over one of the spirals scaled to radius uR: the lens spiral fills a disc evenly, the
+// hexagon's has its corners on the x axis at distance uR.
+void bokehKernel(vec2 asp, bool hexagon, inout vec4 s, inout float wsum) {
   for (int i = 0; i < kBokehTaps; ++i) {
-    float fi = float(i) + 0.5;
-    float r = sqrt(fi / float(kBokehTaps)) * uR;
-    float a = fi * kGoldenAngle;
-    vec4 col = texture(uTex, uv + vec2(cos(a), sin(a)) * r * asp);
+    vec2 tap = hexagon ? uHexTaps[i] : uLensTaps[i];
+    vec4 col = texture(uTex, uv + tap * uR * asp);
     float w = bokehWeight(col);
     s += col * w;
     wsum += w;
@@ -101,21 +106,6 @@ void smearKernel(vec2 asp, inout vec4 s, inout float wsum) {
   }
 }
 
-// The lens spiral pushed out onto a hexagon with its corners on the x axis at distance uR.
-void hexBokehKernel(vec2 asp, inout vec4 s, inout float wsum) {
-  for (int i = 0; i < kBokehTaps; ++i) {
-    float fi = float(i) + 0.5;
-    float a = fi * kGoldenAngle;
-    float r = sqrt(fi / float(kBokehTaps));
-    float sec = mod(a, 1.04719755) - 0.52359878;
-    r = r * 0.8660254 / cos(sec);
-    vec4 col = texture(uTex, uv + vec2(cos(a), sin(a)) * r * uR * asp);
-    float w = bokehWeight(col);
-    s += col * w;
-    wsum += w;
-  }
-}
-
 // Hash-scattered taps in a square of half side 0.8 * uR, fixed to the pixel's position.
 void frostedGlassKernel(vec2 asp, inout vec4 s, inout float wsum) {
   for (int i = 0; i < kFrostTaps; ++i) {
@@ -134,7 +124,7 @@ void main() {
   if (kernel == KERNEL_BOX) {
     boxKernel(asp, s, wsum);
   } else if (kernel == KERNEL_LENS_BOKEH) {
-    lensBokehKernel(asp, s, wsum);
+    bokehKernel(asp, false, s, wsum);
   } else if (kernel == KERNEL_ZOOM || kernel == KERNEL_SPIN) {
     zoomSpinKernel(s, wsum);
   } else if (kernel == KERNEL_MOTION) {
@@ -142,7 +132,7 @@ void main() {
   } else if (kernel == KERNEL_SMEAR) {
     smearKernel(asp, s, wsum);
   } else if (kernel == KERNEL_HEX_BOKEH) {
-    hexBokehKernel(asp, s, wsum);
+    bokehKernel(asp, true, s, wsum);
   } else {
     frostedGlassKernel(asp, s, wsum);
   }

@@ -19,6 +19,7 @@ uniform int uInv;
 uniform int uShape;
 uniform int uFit;
 uniform float uRot;
+uniform vec2 uUnturn;     // cos and sin of -uRot
 uniform float uRound;
 uniform float uShapeFeather;
 uniform int uBlurArea;    // AREA_*
@@ -47,6 +48,9 @@ uniform float uGrain;
 int maskPath() {
   return uShape == SHAPE_RECTANGLE && abs(uRot) < 1e-5 && uRound <= 0.0 ? MASK_RECTANGLE : MASK_SHAPE;
 }
+
+// q turned by -uRot: the crop shape's own frame.
+vec2 turnBack(vec2 q) { return vec2(uUnturn.x * q.x - uUnturn.y * q.y, uUnturn.y * q.x + uUnturn.x * q.y); }
 
 // The selectors. A specialised program is compiled with each of them defined as a constant in
 // front of this text, so that only its own branches remain; the full program reads the uniforms.
@@ -281,7 +285,7 @@ void main() {
   if (path == MASK_SHAPE) {
     vec2 ctr = vec2(L + R, B + T) * 0.5;
     vec2 h = max(vec2(R - L, T - B) * 0.5, vec2(0.5));
-    vec2 p = rot2(px - ctr, -uRot);
+    vec2 p = turnBack(px - ctr);
     float d = SEL_SHAPE == SHAPE_RECTANGLE ? sdBox(p, max(h - uRound, vec2(0.0))) - uRound
                                            : sdShape(p, h, SEL_SHAPE, SEL_FIT);
     // Without "Pixel Exact" the edge is softened over at least one pixel.

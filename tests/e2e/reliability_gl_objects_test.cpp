@@ -19,7 +19,9 @@ constexpr int kProgramsAtInit = 4;
 constexpr int kShadersPerProgram = 2;
 
 const ParamSettings kGaussian = {{"Blur Area", 3}, {"Blur Type", 0}, {"Blur Amount", 0.5f}};
-const ParamSettings kBox = {{"Blur Area", 1}, {"Blur Type", 1}, {"Blur Amount", 0.5f}, {"Left.Crop", 0.2f}};
+// The box blur outside a crop, kept so that it shows.
+const ParamSettings kBox = {
+    {"Blur Area", 1}, {"Blur Type", 1}, {"Blur Amount", 0.5f}, {"Left.Crop", 0.2f}, {"Outside", 1}};
 
 class GlObjectTest : public HostTest {
  protected:

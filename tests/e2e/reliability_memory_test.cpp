@@ -56,7 +56,9 @@ TEST_F(MemoryTest, FramesDoNotGrowTheHeap) {
   const int frames = RunLength("VM_RELIABILITY_MEMORY_FRAMES", 1800);
   const std::vector<MemoryCase> cases = {
       {"gaussian, dual filter", {{"Blur Area", 3}, {"Blur Amount", 0.7f}}, false},
-      {"lens bokeh, blur kernel", {{"Blur Area", 1}, {"Blur Type", 2}, {"Left.Crop", 0.3f}}, false},
+      {"lens bokeh, blur kernel",
+       {{"Blur Area", 1}, {"Blur Type", 2}, {"Left.Crop", 0.3f}, {"Outside", 1}},
+       false},
       {"crystallize, no pre-pass", {{"Blur Area", 3}, {"Blur Type", 18}}, false},
       {"pre-pass on and off", {{"Blur Area", 3}}, true},
   };

@@ -38,8 +38,7 @@ class BlurKernelTest : public GlTest {
   // The full program: the kernel chosen by uType, as the pre-pass's per-kernel programs fix it.
   Image Run(const Image& picture, const BlurKernelSettings& s, GLint filter = GL_LINEAR) {
     fx::TabledProgram program;
-    EXPECT_TRUE(fx::BuildTabledProgram(program, "", shaders::kBlurKernelFragment,
-                                       veilmark::PrepassLayoutOf(veilmark::kKernelUniformFields)));
+    EXPECT_TRUE(fx::BuildTabledProgram(program, "", shaders::kBlurKernelFragment, veilmark::KernelLayout()));
     const GLuint texture = MakeTexture(picture.width, picture.height, picture.rgba, GL_RGBA32F, filter);
     Canvas canvas(picture.width, picture.height);
     const veilmark::KernelUniforms uniforms{

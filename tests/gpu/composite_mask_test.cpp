@@ -224,34 +224,34 @@ TEST_F(CompositeMaskTest, ShapePathMatchesTheSignedDistance) {
   const std::vector<ShapeCase> cases = {
       {"tiny rotation, hard edge, side feathers ignored",
        [](CompositeUniforms& u) {
-         u.rot = 1e-5f;
+         veilmark::SetShapeRotation(u, 1e-5f);
          u.feather = {6, 6, 6, 6};
        }},
-      {"negative tiny rotation", [](CompositeUniforms& u) { u.rot = -2e-5f; }},
+      {"negative tiny rotation", [](CompositeUniforms& u) { veilmark::SetShapeRotation(u, -2e-5f); }},
       {"soft edge without pixel exact",
        [](CompositeUniforms& u) {
-         u.rot = 1e-5f;
+         veilmark::SetShapeRotation(u, 1e-5f);
          u.snap = 0;
        }},
       {"shape feather",
        [](CompositeUniforms& u) {
-         u.rot = 1e-5f;
+         veilmark::SetShapeRotation(u, 1e-5f);
          u.shapeFeather = 5.0f;
        }},
       {"shape feather below a pixel without pixel exact",
        [](CompositeUniforms& u) {
-         u.rot = 1e-5f;
+         veilmark::SetShapeRotation(u, 1e-5f);
          u.snap = 0;
          u.shapeFeather = 0.3f;
        }},
       {"rotation by 30 degrees",
        [](CompositeUniforms& u) {
-         u.rot = 30.0f * kPi / 180.0f;
+         veilmark::SetShapeRotation(u, 30.0f * kPi / 180.0f);
          u.snap = 0;
        }},
       {"rotation by -120 degrees",
        [](CompositeUniforms& u) {
-         u.rot = -120.0f * kPi / 180.0f;
+         veilmark::SetShapeRotation(u, -120.0f * kPi / 180.0f);
          u.shapeFeather = 3.0f;
        }},
       {"rounded corners",
@@ -279,7 +279,7 @@ TEST_F(CompositeMaskTest, ShapePathMatchesTheSignedDistance) {
       {"star 5 turned",
        [](CompositeUniforms& u) {
          u.shape = 10;
-         u.rot = 0.3f;
+         veilmark::SetShapeRotation(u, 0.3f);
          u.snap = 0;
        }},
       {"heart stretched, shape feather",
@@ -352,7 +352,7 @@ TEST_F(CompositeMaskTest, ShapeEdgeThroughPixelCentres) {
 TEST_F(CompositeMaskTest, RotationTurnsTheShapeCounterClockwise) {
   CompositeUniforms u = DefaultCompositeUniforms(kW, kW);
   u.edges = {6, 26, 13, 19};  // 20 x 6 around (16, 16)
-  u.rot = 30.0f * kPi / 180.0f;
+  veilmark::SetShapeRotation(u, 30.0f * kPi / 180.0f);
   const Image image = DrawMask(u, kW, kW);
   EXPECT_EQ(image.At(22, 19).a, 1.0f) << "up and right of the centre, along the turned long side";
   EXPECT_EQ(image.At(22, 12).a, 0.0f) << "the mirror point below lies outside";
@@ -363,7 +363,7 @@ TEST_F(CompositeMaskTest, RotationTurnsTheShapeCounterClockwise) {
 TEST_F(CompositeMaskTest, ZeroWidthEdgesKeepAHalfPixelBoxOnTheShapePath) {
   CompositeUniforms u = DefaultCompositeUniforms(kW, kW);
   u.edges = {16.5f, 16.5f, 8.5f, 8.5f};
-  u.rot = 1e-4f;
+  veilmark::SetShapeRotation(u, 1e-4f);
   u.snap = 0;  // soft edge of one pixel: the centre pixel is fully inside only if the box is 1 x 1
   const Image image = DrawMask(u, kW, kW);
   EXPECT_NEAR(image.At(16, 8).a, 1.0f, 1e-3);
@@ -381,7 +381,7 @@ TEST_F(CompositeMaskTest, InvertSwapsInsideAndOutside) {
        }},
       {"shape path",
        [](CompositeUniforms& u) {
-         u.rot = 0.4f;
+         veilmark::SetShapeRotation(u, 0.4f);
          u.snap = 0;
        }},
   };

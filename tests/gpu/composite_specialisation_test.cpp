@@ -129,6 +129,12 @@ std::vector<SpecialisationCase> MaskAndLookCases() {
                                                                      {&ParamIndices::rotation, -40.0f},
                                                                      {&ParamIndices::invertMask, 1.0f},
                                                                      {&ParamIndices::pixelExact, 0.0f}})},
+      {"circle crop, Gaussian outside, cut out: only the fill shows there",
+       With(With(kCrop, Treated(BlurType::kGaussian, BlurArea::kOutsideCrop, 0.5f)),
+            {{&ParamIndices::shape, circle}, {&ParamIndices::fillOpacity, 0.7f}})},
+      {"circle crop, Glow everywhere, cut out",
+       With(With(kCrop, Treated(BlurType::kGlow, BlurArea::kEverywhere, 0.5f)),
+            {{&ParamIndices::shape, circle}})},
       {"circle crop, Gaussian outside",
        With(With(kCrop, Treated(BlurType::kGaussian, BlurArea::kOutsideCrop, 0.5f)),
             {{&ParamIndices::shape, circle}, {&ParamIndices::shapeFit, 1.0f}})},
@@ -244,8 +250,13 @@ TEST_F(CompositeSpecialisationTest, FramesThatDrawAlikeShareAProgram) {
   // The blurs that show their pre-blurred picture as it is, at any amount.
   EXPECT_EQ(key(Treated(BlurType::kBox, BlurArea::kEverywhere, 0.3f)),
             key(Treated(BlurType::kHexBokeh, BlurArea::kEverywhere, 1.0f)));
-  // Nothing outside the crop shows when the crop is the whole frame.
+  // Nothing outside the crop shows when the crop is the whole frame, and a cut-out outside shows
+  // only the fill.
   EXPECT_EQ(key(Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f)), key({}));
+  EXPECT_EQ(key(With(kCrop, Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f))), key(kCrop));
+  EXPECT_NE(key(With(kCrop, With(Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f),
+                                 {{&ParamIndices::outside, static_cast<float>(IdOf(Outside::kKeep))}}))),
+            key(With(kCrop, {{&ParamIndices::outside, static_cast<float>(IdOf(Outside::kKeep))}})));
   EXPECT_TRUE(veilmark::ShowsInputUnchanged(key({})));
   EXPECT_FALSE(veilmark::ShowsInputUnchanged(key(Treated(BlurType::kBox, BlurArea::kInsideCrop, 0.5f))));
   EXPECT_FALSE(veilmark::ShowsInputUnchanged(key({{&ParamIndices::invertMask, 1.0f}})));

@@ -19,12 +19,11 @@ using veilmark::Kernel;
 class PrepassSpecialisationTest : public GlTest {
  protected:
   template <class Values, std::size_t N>
-  static Image Draw(const std::string& definitions, const char* body,
+  static Image Draw(const std::string& definitions, const char* body, const fx::UniformLayout& layout,
                     const std::array<fx::UniformField<Values>, N>& fields, const Values& values,
                     GLuint source, int width, int height) {
     fx::TabledProgram program;
-    EXPECT_TRUE(fx::BuildTabledProgram(program, definitions, body, veilmark::PrepassLayoutOf(fields)))
-        << definitions;
+    EXPECT_TRUE(fx::BuildTabledProgram(program, definitions, body, layout)) << definitions;
     Canvas canvas(width, height, GL_RGBA8);
     const Image image = canvas.Draw(
         program.program, [&](fx::ShaderProgram&) { program.uniforms.Set(fields, values); }, {source});
@@ -43,10 +42,11 @@ TEST_F(PrepassSpecialisationTest, EveryKernelDrawsTheFullProgramsPixels) {
     // A 40 x 30 reduced picture of a 160 x 120 composition.
     const veilmark::KernelUniforms uniforms{
         {160.0f, 120.0f}, IdOf(kernel.id), 23.0f, {std::cos(angle), std::sin(angle)}, {0.4f, 0.55f}, 0.0f};
-    const Image full =
-        Draw("", shaders::kBlurKernelFragment, veilmark::kKernelUniformFields, uniforms, source, 40, 30);
-    const Image specialised = Draw(veilmark::KernelDefinitions(kernel.id), shaders::kBlurKernelFragment,
-                                   veilmark::kKernelUniformFields, uniforms, source, 40, 30);
+    const Image full = Draw("", shaders::kBlurKernelFragment, veilmark::KernelLayout(),
+                            veilmark::kKernelUniformFields, uniforms, source, 40, 30);
+    const Image specialised =
+        Draw(veilmark::KernelDefinitions(kernel.id), shaders::kBlurKernelFragment, veilmark::KernelLayout(),
+             veilmark::kKernelUniformFields, uniforms, source, 40, 30);
     ExpectImagesNear(specialised, full, 0.0f);
   }
   glDeleteTextures(1, &source);
@@ -61,9 +61,11 @@ TEST_F(PrepassSpecialisationTest, DualFilterDownAndUpDrawTheFullProgramsPixels) 
     const veilmark::DualFilterUniforms uniforms{texel, up ? 1 : 0};
     const int width = up ? 74 : 18;
     const int height = up ? 44 : 11;
-    const Image full = Draw("", shaders::kDualFilterFragment, veilmark::kDualFilterUniformFields, uniforms,
-                            source, width, height);
+    const Image full =
+        Draw("", shaders::kDualFilterFragment, veilmark::PrepassLayoutOf(veilmark::kDualFilterUniformFields),
+             veilmark::kDualFilterUniformFields, uniforms, source, width, height);
     const Image specialised = Draw(veilmark::DualFilterDefinitions(up), shaders::kDualFilterFragment,
+                                   veilmark::PrepassLayoutOf(veilmark::kDualFilterUniformFields),
                                    veilmark::kDualFilterUniformFields, uniforms, source, width, height);
     ExpectImagesNear(specialised, full, 0.0f);
   }

@@ -26,8 +26,7 @@ struct ListCase {
 std::vector<ListCase> Lists() {
   return {
       {"composite", shaders::kCompositeFragment, veilmark::CompositeUniformLayout()},
-      {"blur kernel", shaders::kBlurKernelFragment,
-       veilmark::PrepassLayoutOf(veilmark::kKernelUniformFields)},
+      {"blur kernel", shaders::kBlurKernelFragment, veilmark::KernelLayout()},
       {"dual filter", shaders::kDualFilterFragment,
        veilmark::PrepassLayoutOf(veilmark::kDualFilterUniformFields)},
       {"downsample", shaders::kDownsampleFragment,
@@ -44,7 +43,8 @@ std::set<std::string> ActiveUniforms(GLuint program) {
     GLint size = 0;
     GLenum type = 0;
     glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
-    names.insert(name);
+    const std::string active = name;
+    names.insert(active.substr(0, active.find('[')));  // an array by its name
   }
   return names;
 }
@@ -79,6 +79,7 @@ TEST(UniformTableTest, EveryListNamesExactlyTheUniformsItsFullProgramUses) {
     ASSERT_TRUE(fx::BuildTabledProgram(full, "", c.body, c.layout));
     std::set<std::string> listed(c.layout.names.begin(), c.layout.names.end());
     for (const fx::SamplerUnit& sampler : c.layout.samplers) listed.insert(sampler.name);
+    for (const fx::ConstantVec2Array& constant : c.layout.constants) listed.insert(constant.name);
     EXPECT_EQ(ActiveUniforms(full.program.GetProgramID()), listed);
     for (size_t i = 0; i < c.layout.names.size(); ++i)
       EXPECT_GE(full.uniforms.Location(i), 0) << c.layout.names[i];
