@@ -1,5 +1,7 @@
-// Frame benchmarks: 1920 x 1080 frames through plugMain of the loaded plugin on the headless
-// context, next to a plain textured copy of the same input into the same framebuffer.
+// Frame benchmarks: frames through plugMain of the loaded plugin on the headless context (1920 x
+// 1080, one row at 3840 x 2160), each next to a plain textured copy of a 1920 x 1080 input into a
+// framebuffer of that size; and what setting up costs: InitGL, and the first frame after a change of
+// "Blur Type" with the programs it builds.
 //   frame_bench [--plugin=PATH] [benchmark flags...]
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/frame_host.h"
@@ -19,41 +22,29 @@
 namespace vmbench {
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr const char* kCopyName = "Frame/Copy";
+// The stages: the copy and most frames at 1920 x 1080, one row at 3840 x 2160.
+constexpr size_t kFullHd = 0;
+constexpr size_t kUltraHd = 1;
+const std::vector<std::pair<int, int>> kSizes = {{1920, 1080}, {3840, 2160}};
 constexpr const char* kPluginFlag = "--plugin=";
-
-// Parameter indices and option positions, in the plugin's declaration order.
-constexpr FFUInt32 kBlurArea = 15;
-constexpr FFUInt32 kBlurType = 16;
-constexpr FFUInt32 kBlurAmount = 17;
-constexpr float kAreaNone = 0.0f;
-constexpr float kAreaEverywhere = 3.0f;
-constexpr float kDefaultAmount = 0.3f;
+constexpr const char* kBlurType = "Blur Type";
 constexpr float kAmounts[] = {0.3f, 1.0f};
+constexpr float kFirstFrameAmount = 0.6f;
 
 using Clock = std::chrono::steady_clock;
 
 constexpr double kBytesPerKiB = 1024.0;
 constexpr double kBytesPerMiB = 1024.0 * 1024.0;
 
-struct Settings {
-  float area;
-  float type;
-  float amount;
-
-  bool operator==(const Settings& other) const {
-    return area == other.area && type == other.type && amount == other.amount;
-  }
+struct FrameCase {
+  std::string name;
+  size_t stage;
+  Settings settings;
 };
 
-// What the instance holds now. The library calls a benchmark once per repetition and while it
-// sizes the iteration count; only the first call after a change needs a warm-up frame.
-struct AppliedSettings {
-  bool known = false;
-  Settings settings{};
-};
+// Which case each stage's instance holds now. The library calls a benchmark once per repetition
+// and while it sizes the iteration count; only the first call after a change needs a warm-up frame.
+using AppliedCases = std::vector<std::string>;
 
 struct Options {
   std::string pluginPath = VM_PLUGIN_PATH;
@@ -64,11 +55,18 @@ double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+Setting Option(const char* name, const std::string& option) { return Setting{name, 0.0f, option}; }
+Setting Number(const char* name, float number) { return Setting{name, number, ""}; }
+
+Settings Everywhere(const std::string& type, float amount) {
+  return {Option("Blur Area", "Everywhere"), Option(kBlurType, type), Number("Blur Amount", amount)};
+}
+
 // Times draw() per iteration. Before each timed draw, with the library's timer paused, one
 // baseline copy is timed too: the machine is shared, so the ratio to a copy drawn moments
 // earlier says more than one to a copy measured in another minute. With warmUp, one untimed
-// draw first, so that render targets and llvmpipe's shader variants for this state are made
-// outside the timing. The resident size after the timed draws against that after the first
+// draw first, so that render targets, programs and llvmpipe's shader variants for this state are
+// made outside the timing. The resident size after the timed draws against that after the first
 // one shows whether frames leak.
 template <class Draw>
 void MeasureDraws(benchmark::State& state, const FrameHost& host, bool warmUp, const Draw& draw) {
@@ -104,19 +102,57 @@ void MeasureDraws(benchmark::State& state, const FrameHost& host, bool warmUp, c
   }
 }
 
-void MeasureEffect(benchmark::State& state, const FrameHost& host, AppliedSettings& applied,
-                   const Settings& settings) {
-  const bool fresh = !applied.known || !(applied.settings == settings);
+void MeasureEffect(benchmark::State& state, const FrameHost& host, AppliedCases& applied,
+                   const FrameCase& c) {
+  const bool fresh = applied[c.stage] != c.name;
   if (fresh) {
-    applied.known = false;
-    if (!host.SetParameter(kBlurArea, settings.area) || !host.SetParameter(kBlurType, settings.type) ||
-        !host.SetParameter(kBlurAmount, settings.amount)) {
+    applied[c.stage].clear();
+    if (!host.Apply(c.stage, c.settings)) {
       state.SkipWithError("the plugin refused a parameter value");
       return;
     }
-    applied = AppliedSettings{true, settings};
+    applied[c.stage] = c.name;
   }
-  MeasureDraws(state, host, fresh, [&host] { return host.ProcessFrame(); });
+  MeasureDraws(state, host, fresh, [&host, &c] { return host.ProcessFrame(c.stage); });
+}
+
+// The host's instantiation call: construction, defaults and InitGL. Release is untimed.
+void MeasureInitGl(benchmark::State& state, const FrameHost& host) {
+  for (auto _ : state) {
+    const FFInstanceID instance = host.Instantiate(kFullHd);
+    state.PauseTiming();
+    if (instance == nullptr) {
+      state.SkipWithError("the plugin made no instance");
+      break;
+    }
+    host.Deinstantiate(instance);
+    state.ResumeTiming();
+  }
+}
+
+// A new instance that has drawn "Gaussian" everywhere changes "Blur Type"; the next frame is
+// timed, with whatever it builds. Each iteration takes the next treatment.
+void MeasureFirstFrameAfterTypeChange(benchmark::State& state, const FrameHost& host) {
+  const std::vector<std::string> types = host.OptionNames(kBlurType);
+  size_t next = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const FFInstanceID instance = host.Instantiate(kFullHd);
+    const bool ready = instance != nullptr &&
+                       host.Apply(instance, Everywhere(types.front(), kFirstFrameAmount)) &&
+                       host.ProcessFrame(kFullHd, instance) &&
+                       host.Apply(instance, Everywhere(types[next], kFirstFrameAmount));
+    next = next + 1 < types.size() ? next + 1 : 1;
+    state.ResumeTiming();
+    const bool drawn = ready && host.ProcessFrame(kFullHd, instance);
+    state.PauseTiming();
+    if (instance != nullptr) host.Deinstantiate(instance);
+    state.ResumeTiming();
+    if (!drawn) {
+      state.SkipWithError("the plugin refused the frame");
+      break;
+    }
+  }
 }
 
 void Register(const std::string& name, const std::function<void(benchmark::State&)>& body) {
@@ -129,27 +165,44 @@ std::string AmountText(float amount) {
   return text;
 }
 
-void RegisterAll(const FrameHost& host, AppliedSettings& applied) {
-  Register(kCopyName, [&host](benchmark::State& state) {
+std::vector<FrameCase> FrameCases(const FrameHost& host) {
+  std::vector<FrameCase> cases = {{"Frame/Default", kFullHd, {}}};
+  for (const std::string& type : host.OptionNames(kBlurType)) {
+    for (float amount : kAmounts) {
+      cases.push_back({"Frame/" + type + "/" + AmountText(amount), kFullHd, Everywhere(type, amount)});
+    }
+  }
+  // A circle in the whole frame, treated outside: cut out (the default), where only the fill shows
+  // there, and kept, where the blur shows.
+  const Settings circleOutside = {Option("Shape", "Circle"), Option("Blur Area", "Outside Crop"),
+                                  Option(kBlurType, "Gaussian"), Number("Blur Amount", 0.5f)};
+  Settings kept = circleOutside;
+  kept.push_back(Option("Outside", "Keep"));
+  cases.push_back({"Frame/Circle crop, Gaussian outside/0.5", kFullHd, circleOutside});
+  cases.push_back({"Frame/Circle crop, Gaussian outside, kept/0.5", kFullHd, kept});
+  cases.push_back({"Frame/4K Gaussian/1.0", kUltraHd, Everywhere("Gaussian", 1.0f)});
+  return cases;
+}
+
+void RegisterAll(const FrameHost& host, AppliedCases& applied) {
+  Register("Frame/Copy", [&host](benchmark::State& state) {
     MeasureDraws(state, host, true, [&host] {
       host.CopyFrame();
       return true;
     });
   });
-  const Settings defaults{kAreaNone, 0.0f, kDefaultAmount};
-  Register("Frame/Default", [&host, &applied, defaults](benchmark::State& state) {
-    MeasureEffect(state, host, applied, defaults);
-  });
-  const std::vector<std::string> types = host.OptionNames(kBlurType);
-  for (size_t type = 0; type < types.size(); ++type) {
-    for (float amount : kAmounts) {
-      const Settings settings{kAreaEverywhere, static_cast<float>(type), amount};
-      Register("Frame/" + types[type] + "/" + AmountText(amount),
-               [&host, &applied, settings](benchmark::State& state) {
-                 MeasureEffect(state, host, applied, settings);
-               });
-    }
+  for (const FrameCase& c : FrameCases(host)) {
+    Register(c.name,
+             [&host, &applied, c](benchmark::State& state) { MeasureEffect(state, host, applied, c); });
   }
+  Register("Setup/InitGL", [&host](benchmark::State& state) { MeasureInitGl(state, host); });
+  const auto typeChanges = static_cast<benchmark::IterationCount>(host.OptionNames(kBlurType).size() - 1);
+  benchmark::RegisterBenchmark(
+      "Setup/First frame after a Blur Type change",
+      [&host](benchmark::State& state) { MeasureFirstFrameAfterTypeChange(state, host); })
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(typeChanges);
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -171,9 +224,9 @@ void PrintHelp() {
   std::printf("          [--plugin=PATH]   (default %s)\n", VM_PLUGIN_PATH);
 }
 
-std::string ThreadSetting() {
-  const char* threads = std::getenv("LP_NUM_THREADS");
-  return threads == nullptr ? std::string("unset (llvmpipe uses one per core)") : std::string(threads);
+std::string EnvironmentSetting(const char* name, const char* unsetMeaning) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string(unsetMeaning) : std::string(value);
 }
 
 }  // namespace
@@ -186,18 +239,23 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&benchmarkArgc, options.benchmarkArguments.data(), PrintHelp);
   if (benchmark::ReportUnrecognizedArguments(benchmarkArgc, options.benchmarkArguments.data())) return 1;
 
+  // Shader builds are timed cold, as on a machine that never ran this plugin: no disk cache of
+  // compiled shaders, unless the caller says otherwise.
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   FrameHost host;
   std::string error;
-  if (!host.Start(options.pluginPath, kWidth, kHeight, &error)) {
+  if (!host.Start(options.pluginPath, kSizes, &error)) {
     std::cerr << "frame_bench: " << error << "\n";
     host.Stop();
     return 1;
   }
   benchmark::AddCustomContext("gl", host.Renderer());
-  benchmark::AddCustomContext("frame", std::to_string(kWidth) + " x " + std::to_string(kHeight));
+  benchmark::AddCustomContext("frame", "1920 x 1080 (4K row: 3840 x 2160; copy: 1920 x 1080)");
   benchmark::AddCustomContext("treatments", "Blur Area \"Everywhere\"");
-  benchmark::AddCustomContext("LP_NUM_THREADS", ThreadSetting());
-  AppliedSettings applied;
+  benchmark::AddCustomContext("LP_NUM_THREADS", EnvironmentSetting("LP_NUM_THREADS", "unset (one per core)"));
+  benchmark::AddCustomContext("MESA_SHADER_CACHE_DISABLE",
+                              EnvironmentSetting("MESA_SHADER_CACHE_DISABLE", "unset"));
+  AppliedCases applied(kSizes.size());
   RegisterAll(host, applied);
 
   FrameConsoleReporter display;

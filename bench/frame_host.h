@@ -1,10 +1,12 @@
-// Everything a frame benchmark draws with, made once per process: the surfaceless GL context,
-// the loaded plugin with one instance, the host's input texture and framebuffer, and the
-// baseline copy. Every draw ends with glFinish so that llvmpipe's deferred rasterisation
-// falls inside the caller's timing.
+// Everything a frame benchmark draws with, made once per process: the surfaceless GL context, the
+// loaded plugin, and per frame size an input texture, a host framebuffer and one instance; plus
+// the baseline copy at the first size. Every draw ends with glFinish so that llvmpipe's deferred
+// rasterisation falls inside the caller's timing.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/texture_copy.h"
@@ -14,36 +16,62 @@
 
 namespace vmbench {
 
+// A parameter value by the parameter's name: a number, or an option's text.
+struct Setting {
+  std::string name;
+  float number = 0.0f;
+  std::string option;  // when not empty, the option with this text
+};
+
+using Settings = std::vector<Setting>;
+
 class FrameHost {
  public:
   FrameHost() = default;
   FrameHost(const FrameHost&) = delete;
   FrameHost& operator=(const FrameHost&) = delete;
 
-  // On failure *error says which step failed; Stop releases whatever was made.
-  bool Start(const std::string& pluginPath, int width, int height, std::string* error);
+  // One stage (input, framebuffer, instance) per size; the copy draws at the first. On failure
+  // *error says which step failed; Stop releases whatever was made.
+  bool Start(const std::string& pluginPath, const std::vector<std::pair<int, int>>& sizes,
+             std::string* error);
   void Stop();
 
-  bool SetParameter(FFUInt32 index, float value) const;
+  // The stage's instance with every parameter at its default, then the settings.
+  bool Apply(size_t stage, const Settings& settings) const;
   // The option texts of an option parameter, in option order.
-  std::vector<std::string> OptionNames(FFUInt32 index) const;
+  std::vector<std::string> OptionNames(const std::string& parameter) const;
 
-  // One frame through plugMain's process-frame call, finished.
-  bool ProcessFrame() const;
-  // One baseline copy of the same input into the same framebuffer, finished.
+  // One frame of the stage's instance through plugMain's process-frame call, finished.
+  bool ProcessFrame(size_t stage) const;
+  // One baseline copy of the first stage's input into its framebuffer, finished.
   void CopyFrame() const;
+
+  // A second instance at the stage's size, and a frame of it: for timing what instances cost.
+  FFInstanceID Instantiate(size_t stage) const;
+  bool ProcessFrame(size_t stage, FFInstanceID instance) const;
+  bool Apply(FFInstanceID instance, const Settings& settings) const;
+  void Deinstantiate(FFInstanceID instance) const;
 
   // GL_RENDERER and GL_VERSION of the context.
   std::string Renderer() const;
 
  private:
+  struct Stage {
+    fxhost::FrameRunner runner;
+    FFInstanceID instance = nullptr;
+  };
+
+  bool ParamIndex(const std::string& name, FFUInt32* index) const;
+  bool Value(const Setting& setting, FFUInt32 index, float* value) const;
+
   fxhost::EglContext context_;
   fxhost::PluginLibrary plugin_;
-  fxhost::FrameRunner runner_;
+  std::vector<std::unique_ptr<Stage>> stages_;
   TextureCopy copy_;
-  FFInstanceID instance_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
+  std::vector<float> defaults_;
+  int copyWidth_ = 0;
+  int copyHeight_ = 0;
 };
 
 }  // namespace vmbench
