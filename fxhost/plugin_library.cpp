@@ -1,6 +1,5 @@
 #include "fxhost/plugin_library.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -14,23 +13,9 @@ namespace {
 constexpr FFUInt32 kFirstTextCapacity = 64;
 constexpr FFUInt32 kMaxTextCapacity = 64 * 1024;
 
-// Under AddressSanitizer the file stays mapped after Close, so that leak reports made at exit
-// can still name the plugin's functions.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kKeepMapped = RTLD_NODELETE;
-#else
-constexpr int kKeepMapped = 0;
-#endif
-
 bool IsRegularFile(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-// dlopen searches the library path for a name without a slash; a file name given on the
-// command line means the file itself.
-std::string AsFilePath(const std::string& path) {
-  return path.find('/') == std::string::npos ? "./" + path : path;
 }
 
 }  // namespace
@@ -41,14 +26,13 @@ bool PluginLibrary::Open(const std::string& path, std::string* error) {
     *error = "plugin file not found: " + path;
     return false;
   }
-  handle_ = dlopen(AsFilePath(path).c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
-  if (handle_ == nullptr) {
-    const char* reason = dlerror();
-    *error = std::string("cannot load plugin: ") + (reason != nullptr ? reason : path.c_str());
+  std::string reason;
+  if (!library_.Open(path, &reason)) {
+    *error = "cannot load plugin: " + reason;
     return false;
   }
-  plugMain_ = reinterpret_cast<PlugMainFunction>(dlsym(handle_, "plugMain"));
-  setLogCallback_ = reinterpret_cast<SetLogCallbackFunction>(dlsym(handle_, "SetLogCallback"));
+  plugMain_ = library_.Find<PlugMainFunction>("plugMain");
+  setLogCallback_ = library_.Find<SetLogCallbackFunction>("SetLogCallback");
   const char* missing = plugMain_ == nullptr         ? "plugMain"
                         : setLogCallback_ == nullptr ? "SetLogCallback"
                                                      : nullptr;
@@ -61,8 +45,7 @@ bool PluginLibrary::Open(const std::string& path, std::string* error) {
 }
 
 void PluginLibrary::Close() {
-  if (handle_ != nullptr) dlclose(handle_);
-  handle_ = nullptr;
+  library_.Close();
   plugMain_ = nullptr;
   setLogCallback_ = nullptr;
 }

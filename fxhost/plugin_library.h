@@ -1,10 +1,11 @@
-// A loaded FFGL plugin file: dlopen, the two exported entry points, and one typed call per
+// A loaded FFGL plugin file: the library, the two exported entry points, and one typed call per
 // plugMain function code over the byte-exact records of host/ffgl_records.h. Calls answer
 // exactly what the plugin answers; nothing here interprets or retries.
 #pragma once
 
 #include <string>
 
+#include "fxhost/shared_library.h"
 #include "host/ffgl_records.h"
 
 namespace fxhost {
@@ -24,7 +25,7 @@ class PluginLibrary {
   bool Open(const std::string& path, std::string* error);
   // Unloads the file; safe to repeat. Pointers the plugin answered are invalid afterwards.
   void Close();
-  bool IsOpen() const { return handle_ != nullptr; }
+  bool IsOpen() const { return library_.IsOpen(); }
 
   // Any code with any input, for callers that need the plain answer.
   FFMixed Call(FFUInt32 functionCode, FFMixed inputValue, FFInstanceID instance = nullptr) const;
@@ -85,7 +86,7 @@ class PluginLibrary {
   const char* CallForText(FFUInt32 functionCode, FFMixed inputValue, FFInstanceID instance = nullptr) const;
   std::string CopyText(FFUInt32 functionCode, FFUInt32 index, FFInstanceID instance) const;
 
-  void* handle_ = nullptr;
+  SharedLibrary library_;
   PlugMainFunction plugMain_ = nullptr;
   SetLogCallbackFunction setLogCallback_ = nullptr;
 };

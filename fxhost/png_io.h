@@ -7,7 +7,8 @@
 
 namespace fxhost {
 
-// Reads any PNG (every colour type and bit depth) as RGBA8. False, with *error naming the
+// Reads any PNG (every colour type and bit depth; 16-bit samples keep their high byte, and
+// gamma and colour-profile chunks are not applied) as RGBA8. False, with *error naming the
 // file, when it is missing or is not a readable PNG, or when its header claims a side longer
 // than maxSide; that is refused before any pixel memory is taken, since a few hundred bytes
 // can claim gigabytes.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fxhost/egl_context.h"
+#include "fxhost/headless_context.h"
 #include "fxhost/plugin_description.h"
 #include "fxhost/plugin_library.h"
 
@@ -33,7 +33,7 @@ class RenderSession {
 
   PluginLibrary plugin_;
   PluginDescription description_;
-  EglContext context_;
+  HeadlessContext context_;
   int maxSide_ = 0;
 };
 

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a job needs, only those that are missing:
-#   scripts/setup.sh [demo] [tests] [gallery]     (no word: demo)
+#   scripts/setup.sh [demo] [tests] [gallery] [windows]     (no word: demo)
 # demo: build the plugin and the headless host and run them; tests: the test tools besides
-# (GoogleTest, Google Benchmark, clang with libFuzzer); gallery: pngquant, which compresses
-# the sheets in docs/gallery/.
+# (GoogleTest, Google Benchmark, clang with libFuzzer, libpng for test files); gallery: pngquant,
+# which compresses the sheets in docs/gallery/; windows: cross-build for Windows (mingw-w64,
+# glad) and run the Windows host on Linux (wine on a virtual X display).
 set -euo pipefail
 
 demo_packages=(
   cmake make g++ pkg-config
   libglew-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
-  libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libstb-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
-tests_packages=(binutils libgtest-dev libbenchmark-dev clang libclang-rt-dev llvm)
+tests_packages=(binutils libgtest-dev libbenchmark-dev clang libclang-rt-dev llvm libpng-dev)
 gallery_packages=(pngquant)
+windows_packages=(g++-mingw-w64-x86-64-posix python3-glad wine64 xvfb xauth)
 
 jobs=("$@")
 ((${#jobs[@]})) || jobs=(demo)
@@ -22,7 +24,8 @@ for job in "${jobs[@]}"; do
     demo) ;;
     tests) wanted+=("${tests_packages[@]}") ;;
     gallery) wanted+=("${gallery_packages[@]}") ;;
-    *) echo "setup: unknown job '$job' (demo, tests or gallery)" >&2; exit 2 ;;
+    windows) wanted+=("${windows_packages[@]}") ;;
+    *) echo "setup: unknown job '$job' (demo, tests, gallery or windows)" >&2; exit 2 ;;
   esac
 done
 
