@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the plugin ("Olvanworks Veilmark4.dll") for 64-bit Windows with Debian's
-# mingw-w64 (packages g++-mingw-w64-x86-64-posix and python3-glad).
+# Cross-builds the plugin ("Olvanworks Veilmark4.dll") and the headless host (fxhost.exe) for
+# 64-bit Windows with Debian's mingw-w64; `bash scripts/setup.sh windows` installs what it needs.
 #   scripts/build-windows.sh [BUILD_DIR] [CMAKE_OPTIONS...]     (default folder build-windows/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -5,6 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 script=demo
 source "$root/scripts/steps.sh"
+source "$root/scripts/demo_settings.sh"
 out=$root/out
 
 set_up_and_build demo
@@ -14,16 +15,12 @@ cp "$log_dir/info.log" "$out/plugin_info.txt"
 printf 'demo: %s, %s\n' "$(sed -n 's/^  Name *//p' "$out/plugin_info.txt")" \
   "$(sed -n 's/^Parameters (\(.*\))$/\1 parameters/p' "$out/plugin_info.txt")"
 
-step "making the test picture" testpicture "$fxhost" testpicture --out "$out/test_picture.png" --size 960x540
+step "making the test picture" testpicture "$fxhost" testpicture --out "$out/test_picture.png" \
+  --size "$test_picture_size"
 step "rendering a circle with lens bokeh outside" circle "$fxhost" render "$plugin" \
-  --in "$out/test_picture.png" --out "$out/circle_bokeh.png" \
-  --set "Top.Crop=0.1" --set "Bot.Crop=0.9" --set "Left.Crop=0.2" --set "Right.Crop=0.8" \
-  --set "Shape=Circle" --set "Shape Fit=Keep Ratio" --set "Shape Feather=0.1" --set "Outside=Keep" \
-  --set "Blur Area=Outside Crop" --set "Blur Type=Lens Bokeh" --set "Blur Amount=0.5"
+  --in "$out/test_picture.png" --out "$out/circle_bokeh.png" "${circle_settings[@]}"
 step "rendering a star cut out to a fill colour" star "$fxhost" render "$plugin" \
-  --in "$out/test_picture.png" --out "$out/star_cut_out.png" \
-  --set "Shape=Star 5" --set "Shape Fit=Keep Ratio" --set "Rotation=15" \
-  --set "Fill Opacity=1" --set "Fill Color=#203040"
+  --in "$out/test_picture.png" --out "$out/star_cut_out.png" "${star_settings[@]}"
 
 echo "demo: wrote"
 for file in plugin_info.txt test_picture.png circle_bokeh.png star_cut_out.png; do echo "  $out/$file"; done

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs every test three ways: a warning-free normal build, an AddressSanitizer +
 # UndefinedBehaviorSanitizer build, and the plugMain fuzzer for a bounded time; the thread tests
-# also run under ThreadSanitizer. One line per step with its time; builds, test runs and the
+# also run under ThreadSanitizer; the plugin and fxhost are cross-built for Windows and checked
+# under wine. One line per step with its time; builds, test runs and the
 # fuzzer write their output to build/logs/. The closing line counts the test cases that ctest
 # ran in every build, plus the fuzzer run.
 #   VM_FUZZ_SECONDS (default 90) sets the fuzzing time; 0 skips the fuzzer.
+#   VM_SKIP_WINDOWS=1 skips the Windows stage, and says so.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 script=test
@@ -96,6 +98,31 @@ tsan_build() {
 }
 step "ThreadSanitizer build: the plugin and the thread tests" build-tsan tsan_build
 run_tests "thread tests, ThreadSanitizer build" "$root/build-tsan" "$root/scripts/sanitizer_env.sh"
+
+# The Windows checks' own lines stay in their log; their counts make one line.
+run_windows_checks() {
+  local log=$log_dir/windows.log start=$SECONDS status=0
+  printf '%s: Windows plugin and fxhost.exe under wine, pictures equal to Linux ... ' "$script"
+  bash "$root/scripts/test-windows.sh" "$root/build-windows" "$root/build" >"$log" 2>&1 || status=$?
+  local ok failures
+  ok=$(sed -n 's/^windows: \([0-9]*\) passed.*/\1/p' "$log")
+  failures=$(sed -n 's/^windows: [0-9]* passed, \([0-9]*\) failed$/\1/p' "$log")
+  # A run that broke off counts as one failure at least.
+  if ((status != 0 && ${failures:-0} == 0)); then failures=1; fi
+  passed=$((passed + ${ok:-0}))
+  failed=$((failed + ${failures:-0}))
+  printf '%d passed, %d failed (%s)\n' "${ok:-0}" "${failures:-0}" "$(duration $((SECONDS - start)))"
+  if ((status != 0)); then show_log_tail "$log"; fi
+}
+
+if [[ ${VM_SKIP_WINDOWS:-0} == 1 ]]; then
+  echo "$script: Windows stage SKIPPED (VM_SKIP_WINDOWS=1): the Windows plugin and fxhost.exe were not built or checked"
+else
+  step "Windows setup: mingw-w64, glad, wine, Xvfb" setup-windows bash "$root/scripts/setup.sh" windows
+  step "Windows cross-build, warnings as errors" build-windows bash "$root/scripts/build-windows.sh" \
+    "$root/build-windows" -DVM_WERROR=ON
+  run_windows_checks
+fi
 
 if ((fuzz_seconds > 0)); then
   run_fuzzer

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Checks the Windows build on Linux: the DLL exports exactly the two FFGL entry points and, like
+# fxhost.exe, imports only DLLs that come with Windows; fxhost.exe, run by wine on a virtual X
+# display with Mesa's llvmpipe, makes the demo's pictures byte for byte as the Linux build's
+# fxhost does. One line per check with its time, then "windows: N passed, M failed".
+#   scripts/test-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR]   (default build-windows/, build/)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+# Everything below runs on a display of its own, whatever display the caller has.
+if [[ -z ${VM_WINDOWS_XVFB:-} ]]; then
+  VM_WINDOWS_XVFB=1 exec xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" bash "$0" "$@"
+fi
+script=test-windows
+source "$root/scripts/steps.sh"
+source "$root/scripts/demo_settings.sh"
+windows_dir=$(cd "${1:-$root/build-windows}" && pwd)
+linux_dir=$(cd "${2:-$root/build}" && pwd)
+plugin_name="Olvanworks Veilmark4"
+
+# Both sides draw with llvmpipe, the same rasteriser, whatever graphics the machine has.
+export LIBGL_ALWAYS_SOFTWARE=1
+# wine: a prefix of its own in the build folder, quiet, and no Mono or Gecko to install.
+export WINEPREFIX=$windows_dir/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_dir=/usr/lib/wine
+
+passed=0
+failed=0
+# check "what" LOG_NAME COMMAND...: one counted check, its output in build/logs/LOG_NAME.log.
+check() {
+  local what=$1 log=$log_dir/$2.log start=$SECONDS
+  shift 2
+  printf '%s: %s ... ' "$script" "$what"
+  if "$@" >"$log" 2>&1; then
+    passed=$((passed + 1))
+    printf 'ok (%s)\n' "$(duration $((SECONDS - start)))"
+  else
+    failed=$((failed + 1))
+    printf 'FAILED (%s)\n' "$(duration $((SECONDS - start)))"
+    show_log_tail "$log"
+  fi
+}
+
+# fxhost SIDE NAME ARGUMENTS...: the Linux or the Windows fxhost, run in the Windows build
+# folder, with "{plugin}" and "{out}" standing for that side's plugin and its file NAME.
+fxhost() {
+  local side=$1 name=$2 argument arguments=()
+  local plugin=$plugin_name.dll program=("$wine_dir/wine64" fxhost.exe)
+  if [[ $side == linux ]]; then
+    plugin=$linux_dir/$plugin_name.so
+    program=("$linux_dir/fxhost")
+  fi
+  shift 2
+  for argument in "$@"; do
+    case $argument in
+      "{plugin}") arguments+=("$plugin") ;;
+      "{out}") arguments+=("outputs/$side/$name") ;;
+      *) arguments+=("$argument") ;;
+    esac
+  done
+  (cd "$windows_dir" && "${program[@]}" "${arguments[@]}")
+}
+
+# make_both NAME ARGUMENTS...: the same picture made by both sides; the files must be equal.
+make_both() {
+  fxhost linux "$@" && fxhost windows "$@" &&
+    cmp "$windows_dir/outputs/linux/$1" "$windows_dir/outputs/windows/$1"
+}
+
+# print_both NAME ARGUMENTS...: the same command's standard output on both sides, kept in the
+# files NAME; equal but for Windows' line ends.
+print_both() {
+  fxhost linux "$@" >"$windows_dir/outputs/linux/$1" && fxhost windows "$@" >"$windows_dir/outputs/windows/$1" &&
+    diff <(tr -d '\r' <"$windows_dir/outputs/windows/$1") "$windows_dir/outputs/linux/$1"
+}
+
+rm -rf "$windows_dir/outputs"
+mkdir -p "$windows_dir/outputs/linux" "$windows_dir/outputs/windows"
+
+check "the DLL exports exactly plugMain and SetLogCallback, imports only system DLLs" windows-dll \
+  bash "$root/scripts/check-windows-binary.sh" "$windows_dir/$plugin_name.dll" plugMain SetLogCallback
+check "fxhost.exe imports only system DLLs" windows-fxhost-exe \
+  bash "$root/scripts/check-windows-binary.sh" "$windows_dir/fxhost.exe"
+step "starting wine" windows-wine "$wine_dir/wine64" wineboot --init
+check "plugin listing: fxhost.exe info prints what Linux fxhost info prints" windows-info \
+  print_both info.txt info "{plugin}"
+check "test picture: fxhost.exe's file equals Linux fxhost's" windows-test-picture \
+  make_both test_picture.png testpicture --out "{out}" --size "$test_picture_size"
+check "circle with lens bokeh: the Windows plugin's picture equals the Linux one's" windows-circle \
+  make_both circle_bokeh.png render "{plugin}" --in outputs/linux/test_picture.png --out "{out}" \
+  "${circle_settings[@]}"
+check "star cut out: the Windows plugin's picture equals the Linux one's" windows-star \
+  make_both star_cut_out.png render "{plugin}" --in outputs/linux/test_picture.png --out "{out}" \
+  "${star_settings[@]}"
+"$wine_dir/wineserver" -w
+
+echo "windows: ${passed} passed, ${failed} failed"
+((failed == 0))
