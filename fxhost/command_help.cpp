@@ -12,7 +12,9 @@ constexpr size_t kIndent = 2;
 constexpr size_t kColumnGap = 3;
 constexpr const char* kHelpOption = "-h, --help";
 
-std::string OptionWithValue(const OptionSpec& spec) { return std::string(spec.name) + " " + spec.value; }
+std::string OptionWithValue(const OptionSpec& spec) {
+  return spec.flag ? spec.name : std::string(spec.name) + " " + spec.value;
+}
 
 std::string UsageWord(const OptionSpec& spec) {
   const std::string word = OptionWithValue(spec);

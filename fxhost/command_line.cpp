@@ -6,6 +6,7 @@
 #include "fxhost/command_help.h"
 #include "fxhost/gallery_command.h"
 #include "fxhost/info_command.h"
+#include "fxhost/preset_command.h"
 #include "fxhost/render_command.h"
 #include "fxhost/testpicture_command.h"
 
@@ -46,8 +47,8 @@ int Help(const std::vector<std::string>& words, std::ostream& out, std::ostream&
 }  // namespace
 
 const std::vector<const Command*>& Commands() {
-  static const std::vector<const Command*> commands = {&InfoCommand(), &RenderCommand(), &GalleryCommand(),
-                                                       &TestPictureCommand()};
+  static const std::vector<const Command*> commands = {&InfoCommand(), &RenderCommand(), &PresetCommand(),
+                                                       &GalleryCommand(), &TestPictureCommand()};
   return commands;
 }
 

@@ -74,6 +74,10 @@ bool ParseCommandOptions(const std::vector<std::string>& words, const std::vecto
       *error = UnknownOption(word, specs);
       return false;
     }
+    if (spec->flag) {
+      options->values[word].push_back("");
+      continue;
+    }
     if (i + 1 >= words.size()) {
       *error = "option '" + word + "' needs a value (" + spec->value + ")";
       return false;
@@ -111,6 +115,13 @@ bool ParseCount(const std::string& text, int maximum, int* count) {
 bool ParsePositiveNumber(const std::string& text, double* number) {
   double value = 0.0;
   if (!ParseNumberText(text, &value) || !std::isfinite(value) || value <= 0.0) return false;
+  *number = value;
+  return true;
+}
+
+bool ParseNonNegativeNumber(const std::string& text, double* number) {
+  double value = 0.0;
+  if (!ParseNumberText(text, &value) || !std::isfinite(value) || value < 0.0) return false;
   *number = value;
   return true;
 }

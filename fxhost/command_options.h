@@ -14,6 +14,7 @@ struct OptionSpec {
   const char* help;   // what it does, with its default; wrapped by the help printer
   bool required = false;
   bool repeatable = false;
+  bool flag = false;  // takes no value; `value` is empty
 };
 
 struct CommandOptions {
@@ -28,7 +29,7 @@ struct CommandOptions {
   std::vector<std::string> Values(const std::string& name) const;
 };
 
-// Every option takes exactly one value. False, with *error set, for an option not in the table
+// Every option but a flag takes exactly one value. False, with *error set, for an option not in the table
 // (offering the closest names), an option without its value, a non-repeatable option given
 // twice, a required option missing or the wrong number of operands. A help request ends the
 // reading at once with true and helpAsked set.
@@ -43,6 +44,8 @@ bool ParseSize(const std::string& text, int* width, int* height);
 bool ParseCount(const std::string& text, int maximum, int* count);
 // A finite number above 0.
 bool ParsePositiveNumber(const std::string& text, double* number);
+// A finite number from 0.
+bool ParseNonNegativeNumber(const std::string& text, double* number);
 
 // The value of a size or count option when it is given (the outputs stay as they are when it is
 // not); false, with *error naming the option, the text and what it should be.

@@ -46,18 +46,25 @@ bool FrameRunner::Create(const Picture& input, int allocatedWidth, int allocated
   std::vector<std::uint8_t> padding(static_cast<size_t>(width) * static_cast<size_t>(height) * kChannels);
   for (size_t i = 0; i < padding.size(); ++i) padding[i] = kPadding[i % kChannels];
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, padding.data());
-  const std::vector<std::uint8_t> rows = FlipRows(input.rgba, input.width, input.height);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, input.width, input.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   glBindTexture(GL_TEXTURE_2D, 0);
   inputRecord_ =
       FFGLTextureStruct{static_cast<FFUInt32>(input.width), static_cast<FFUInt32>(input.height),
                         static_cast<FFUInt32>(width), static_cast<FFUInt32>(height), inputTexture_};
+  ReplaceInput(input);
   if (glGetError() != GL_NO_ERROR) {
     *error = "cannot make an input texture of " + std::to_string(width) + " x " + std::to_string(height);
     Release();
     return false;
   }
   return ResizeOutput(outputWidth, outputHeight, error);
+}
+
+void FrameRunner::ReplaceInput(const Picture& input) const {
+  const std::vector<std::uint8_t> rows = FlipRows(input.rgba, input.width, input.height);
+  glBindTexture(GL_TEXTURE_2D, inputTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, input.width, input.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 bool FrameRunner::ResizeOutput(int outputWidth, int outputHeight, std::string* error) {

@@ -27,6 +27,9 @@ class FrameRunner {
               int outputHeight, std::string* error);
   void Release();
 
+  // Replaces the input picture with another of the same size (a clip's next frame).
+  void ReplaceInput(const Picture& input) const;
+
   // Replaces the output with another size (the input stays).
   bool ResizeOutput(int outputWidth, int outputHeight, std::string* error);
 

@@ -106,8 +106,9 @@ bool RenderSheet(const RenderSession& session, const Picture& input, const Param
     RenderJob job;  // one frame at host time 0
     job.settings = settings.values;
     job.settings.push_back(plan.cells[i].setting);
+    job.tracks = settings.tracks;
     Picture frame;
-    rendered = RenderFrames(session.Plugin(), runner, job, &frame, error);
+    rendered = RenderFrames(session.Plugin(), &runner, job, &frame, error);
     if (rendered) {
       sheet->PlaceFrame(static_cast<int>(i), frame);
       sheet->Label(static_cast<int>(i), plan.cells[i].label, font);
@@ -161,6 +162,7 @@ const Command& GalleryCommand() {
         "the parameter that changes from cell to cell: every option of an option parameter, off and on of a "
         "boolean, evenly spaced values from minimum to maximum of a number",
         true},
+       kPresetOption,
        kSetOption,
        {"--steps", "N", "how many values of a number parameter (default 5, at most 100)"},
        {"--columns", "N", "cells per row (default: about as many as rows)"},

@@ -101,14 +101,6 @@ bool ParseBoolean(const ParamDescription& param, const std::string& text, Readin
   return false;
 }
 
-// The saturation, brightness and alpha of a colour group follow its hue parameter.
-bool HasColorComponents(const std::vector<ParamDescription>& params, size_t hue) {
-  for (size_t i = 0; i < std::size(kColorComponents); ++i) {
-    if (hue + 1 + i >= params.size() || params[hue + 1 + i].type != kColorComponents[i]) return false;
-  }
-  return true;
-}
-
 bool ParseColor(const std::vector<ParamDescription>& params, size_t hue, const std::string& text,
                 std::vector<ParamSetting>* values, std::string* error) {
   const std::string& name = params[hue].name;
@@ -117,7 +109,7 @@ bool ParseColor(const std::vector<ParamDescription>& params, size_t hue, const s
     *error = Quoted(text) + " is not a colour for " + Quoted(name) + " (write #rrggbb or #rrggbbaa)";
     return false;
   }
-  if (!HasColorComponents(params, hue)) {
+  if (!IsColorGroup(params, hue)) {
     *error = Quoted(name) + " is not followed by its saturation, brightness and alpha parameters";
     return false;
   }
@@ -128,9 +120,47 @@ bool ParseColor(const std::vector<ParamDescription>& params, size_t hue, const s
   return true;
 }
 
-// The values one "Name=value" text sends, appended to *values; a note when one was clamped.
-bool ParseValue(const std::vector<ParamDescription>& params, size_t position, const std::string& text,
-                std::vector<ParamSetting>* values, std::string* note, std::string* error) {
+bool ParseAssignment(const std::string& text, const std::vector<ParamDescription>& params,
+                     std::vector<ParamSetting>* values, std::string* note, std::string* error) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) {
+    *error = Quoted(text) + " is not a setting: write \"Name=value\"";
+    return false;
+  }
+  const ParamDescription* param = FindParam(params, text.substr(0, equals), error);
+  if (param == nullptr) return false;
+  return ParseParamValue(params, static_cast<size_t>(param - params.data()), text.substr(equals + 1), values,
+                         note, error);
+}
+
+std::string ParamName(const std::vector<ParamDescription>& params, FFUInt32 index) {
+  for (const ParamDescription& param : params) {
+    if (param.index == index) return param.name;
+  }
+  return std::to_string(index);
+}
+
+}  // namespace
+
+bool IsColorGroup(const std::vector<ParamDescription>& params, size_t hue) {
+  if (hue >= params.size() || params[hue].type != FF_TYPE_HUE) return false;
+  for (size_t i = 0; i < std::size(kColorComponents); ++i) {
+    if (hue + 1 + i >= params.size() || params[hue + 1 + i].type != kColorComponents[i]) return false;
+  }
+  return true;
+}
+
+const ParamDescription* FindParam(const std::vector<ParamDescription>& params, const std::string& name,
+                                  std::string* error) {
+  const auto param =
+      std::find_if(params.begin(), params.end(), [&](const ParamDescription& p) { return p.name == name; });
+  if (param != params.end()) return &*param;
+  *error = UnknownName(name, params);
+  return nullptr;
+}
+
+bool ParseParamValue(const std::vector<ParamDescription>& params, size_t position, const std::string& text,
+                     std::vector<ParamSetting>* values, std::string* note, std::string* error) {
   const ParamDescription& param = params[position];
   if (param.type == FF_TYPE_HUE && !text.empty() && text[0] == '#') {
     return ParseColor(params, position, text, values, error);
@@ -147,37 +177,6 @@ bool ParseValue(const std::vector<ParamDescription>& params, size_t position, co
   values->push_back({param.index, reading.value});
   *note = reading.note;
   return true;
-}
-
-bool ParseAssignment(const std::string& text, const std::vector<ParamDescription>& params,
-                     std::vector<ParamSetting>* values, std::string* note, std::string* error) {
-  const size_t equals = text.find('=');
-  if (equals == std::string::npos || equals == 0) {
-    *error = Quoted(text) + " is not a setting: write \"Name=value\"";
-    return false;
-  }
-  const ParamDescription* param = FindParam(params, text.substr(0, equals), error);
-  if (param == nullptr) return false;
-  return ParseValue(params, static_cast<size_t>(param - params.data()), text.substr(equals + 1), values, note,
-                    error);
-}
-
-std::string ParamName(const std::vector<ParamDescription>& params, FFUInt32 index) {
-  for (const ParamDescription& param : params) {
-    if (param.index == index) return param.name;
-  }
-  return std::to_string(index);
-}
-
-}  // namespace
-
-const ParamDescription* FindParam(const std::vector<ParamDescription>& params, const std::string& name,
-                                  std::string* error) {
-  const auto param =
-      std::find_if(params.begin(), params.end(), [&](const ParamDescription& p) { return p.name == name; });
-  if (param != params.end()) return &*param;
-  *error = UnknownName(name, params);
-  return nullptr;
 }
 
 bool ParseParamAssignments(const std::vector<std::string>& texts, const std::vector<ParamDescription>& params,

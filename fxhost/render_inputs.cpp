@@ -2,8 +2,14 @@
 
 #include "fxhost/picture_alpha.h"
 #include "fxhost/png_io.h"
+#include "fxhost/preset_settings.h"
 
 namespace fxhost {
+namespace {
+
+std::string Prefix(const Command& command) { return std::string("fxhost ") + command.name + ": "; }
+
+}  // namespace
 
 const OptionSpec kSetOption{
     "--set", "\"Name=value\"",
@@ -13,28 +19,45 @@ const OptionSpec kSetOption{
     "note; when two settings name one parameter, the last wins",
     false, true};
 
-int ReadRenderInputs(const Command& command, const CommandOptions& options, RenderSession* session,
-                     ParamSettings* settings, Picture* input, std::ostream& err) {
-  const std::string prefix = std::string("fxhost ") + command.name + ": ";
+const OptionSpec kPresetOption{
+    "--preset", "FILE",
+    "a preset written by fxhost preset (or by hand): its values and keyframes are set first, the --set "
+    "settings after them, so they win"};
+
+int OpenRenderSession(const Command& command, const CommandOptions& options, RenderSession* session,
+                      ParamSettings* settings, std::ostream& err) {
   std::string error;
   if (!session->Open(options.operands[0], &error)) {
-    err << prefix << error << "\n";
+    err << Prefix(command) << error << "\n";
     return kExitFailure;
   }
-  if (!ParseParamAssignments(options.Values(kSetOption.name), session->Description().params, settings,
-                             &error)) {
-    err << prefix << error << "\n";
+  if (!ReadSettings(session->Description(), options.Value(kPresetOption.name),
+                    options.Values(kSetOption.name), settings, &error)) {
+    err << Prefix(command) << error << "\n";
     session->Close();
     return kExitUsage;
   }
-  for (const std::string& note : settings->notes) err << prefix << note << "\n";
-  if (!ReadPng(options.Value("--in"), session->MaxSide(), input, &error)) {
-    err << prefix << error << "\n";
+  for (const std::string& note : settings->notes) err << Prefix(command) << note << "\n";
+  return kExitSuccess;
+}
+
+int ReadInputPicture(const Command& command, const std::string& path, RenderSession* session, Picture* input,
+                     std::ostream& err) {
+  std::string error;
+  if (!ReadPng(path, session->MaxSide(), input, &error)) {
+    err << Prefix(command) << error << "\n";
     session->Close();
     return kExitFailure;
   }
   Premultiply(input);
   return kExitSuccess;
+}
+
+int ReadRenderInputs(const Command& command, const CommandOptions& options, RenderSession* session,
+                     ParamSettings* settings, Picture* input, std::ostream& err) {
+  const int status = OpenRenderSession(command, options, session, settings, err);
+  if (status != kExitSuccess) return status;
+  return ReadInputPicture(command, options.Value("--in"), session, input, err);
 }
 
 }  // namespace fxhost

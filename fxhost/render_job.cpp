@@ -1,8 +1,5 @@
 #include "fxhost/render_job.h"
 
-#include <chrono>
-#include <thread>
-
 namespace fxhost {
 namespace {
 
@@ -18,24 +15,42 @@ bool SetParameters(const PluginLibrary& plugin, FFInstanceID instance,
   return true;
 }
 
-bool RunFrames(const PluginLibrary& plugin, FFInstanceID instance, const FrameRunner& runner,
-               const RenderJob& job, std::string* error) {
-  using Clock = std::chrono::steady_clock;
-  const std::chrono::duration<double> period(1.0 / job.framesPerSecond);
-  const Clock::time_point start = Clock::now();
-  for (int frame = 0; frame < job.frames; ++frame) {
-    if (frame > 0)
-      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period * frame));
-    const double time = frame / job.framesPerSecond;
-    if (plugin.SetTime(instance, time) != FF_SUCCESS || runner.Process(plugin, instance) != FF_SUCCESS) {
-      *error = "the plugin failed frame " + std::to_string(frame + 1) + " of " + std::to_string(job.frames);
-      return false;
-    }
+bool SetTrackValues(const PluginLibrary& plugin, FFInstanceID instance, const std::vector<ParamTrack>& tracks,
+                    double time, std::string* error) {
+  for (const ParamTrack& track : tracks) {
+    if (!SetParameters(plugin, instance, TrackSettings(track, time), error)) return false;
   }
   return true;
 }
 
+bool RunFrame(const PluginLibrary& plugin, FFInstanceID instance, const FrameRunner& runner,
+              const RenderJob& job, int frame, std::string* error) {
+  const double time = FrameTime(frame, job.framesPerSecond);
+  if (!SetTrackValues(plugin, instance, job.tracks, time, error)) return false;
+  if (plugin.SetTime(instance, time) == FF_SUCCESS && runner.Process(plugin, instance) == FF_SUCCESS)
+    return true;
+  *error = "the plugin failed frame " + std::to_string(frame + 1);
+  return false;
+}
+
+// The runner's one input for every frame, and the output of the last.
+class StillFeed : public FrameFeed {
+ public:
+  StillFeed(int frames, Picture* output) : frames_(frames), output_(output) {}
+  bool Input(int /*index*/, FrameRunner* /*runner*/, std::string* /*error*/) override { return true; }
+  bool Output(int index, const FrameRunner& runner, std::string* /*error*/) override {
+    if (index + 1 == frames_) *output_ = runner.ReadOutput();
+    return true;
+  }
+
+ private:
+  int frames_;
+  Picture* output_;
+};
+
 }  // namespace
+
+double FrameTime(int index, double framesPerSecond) { return index / framesPerSecond; }
 
 int PaddedSide(int side) {
   int padded = 1;
@@ -49,18 +64,33 @@ bool CreatePaddedRunner(const Picture& input, int outputWidth, int outputHeight,
                         error);
 }
 
-bool RenderFrames(const PluginLibrary& plugin, const FrameRunner& runner, const RenderJob& job,
-                  Picture* output, std::string* error) {
-  const FFInstanceID instance = plugin.Instantiate(runner.Viewport());
+bool RenderSequence(const PluginLibrary& plugin, FrameRunner* runner, const RenderJob& job, FrameFeed* feed,
+                    int* rendered, std::string* error) {
+  *rendered = 0;
+  const FFInstanceID instance = plugin.Instantiate(runner->Viewport());
   if (instance == nullptr) {
     *error = "the plugin failed to make an instance";
     return false;
   }
-  const bool rendered =
-      SetParameters(plugin, instance, job.settings, error) && RunFrames(plugin, instance, runner, job, error);
-  if (rendered) *output = runner.ReadOutput();
+  error->clear();
+  bool ok = SetParameters(plugin, instance, job.settings, error);
+  for (int frame = 0; ok && frame < job.frames; ++frame) {
+    if (!feed->Input(frame, runner, error)) {
+      ok = error->empty();
+      break;
+    }
+    ok = RunFrame(plugin, instance, *runner, job, frame, error) && feed->Output(frame, *runner, error);
+    if (ok) ++*rendered;
+  }
   plugin.Deinstantiate(instance);
-  return rendered;
+  return ok;
+}
+
+bool RenderFrames(const PluginLibrary& plugin, FrameRunner* runner, const RenderJob& job, Picture* output,
+                  std::string* error) {
+  StillFeed feed(job.frames, output);
+  int rendered = 0;
+  return RenderSequence(plugin, runner, job, &feed, &rendered, error);
 }
 
 }  // namespace fxhost

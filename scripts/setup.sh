@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a job needs, only those that are missing:
-#   scripts/setup.sh [demo] [tests] [gallery] [windows]     (no word: demo)
+#   scripts/setup.sh [demo] [tests] [gallery] [windows] [video]     (no word: demo)
 # demo: build the plugin and the headless host and run them; tests: the test tools besides
-# (GoogleTest, Google Benchmark, clang with libFuzzer, libpng for test files); gallery: pngquant,
-# which compresses the sheets in docs/gallery/; windows: cross-build for Windows (mingw-w64,
-# glad) and run the Windows host on Linux (wine on a virtual X display).
+# (GoogleTest, Google Benchmark, clang with libFuzzer, libpng for test files) and ffmpeg for the
+# clip tests; gallery: pngquant, which compresses the sheets in docs/gallery/; windows:
+# cross-build for Windows (mingw-w64, glad) and run the Windows host on Linux (wine on a virtual
+# X display); video: ffmpeg, which fxhost runs to read and write clips.
 set -euo pipefail
 
 demo_packages=(
   cmake make g++ pkg-config
   libglew-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
-  libstb-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libstb-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core nlohmann-json3-dev
 )
-tests_packages=(binutils libgtest-dev libbenchmark-dev clang libclang-rt-dev llvm libpng-dev)
+video_packages=(ffmpeg)
+tests_packages=(binutils libgtest-dev libbenchmark-dev clang libclang-rt-dev llvm libpng-dev "${video_packages[@]}")
 gallery_packages=(pngquant)
 windows_packages=(g++-mingw-w64-x86-64-posix python3-glad wine64 xvfb xauth)
 
@@ -25,7 +27,8 @@ for job in "${jobs[@]}"; do
     tests) wanted+=("${tests_packages[@]}") ;;
     gallery) wanted+=("${gallery_packages[@]}") ;;
     windows) wanted+=("${windows_packages[@]}") ;;
-    *) echo "setup: unknown job '$job' (demo, tests, gallery or windows)" >&2; exit 2 ;;
+    video) wanted+=("${video_packages[@]}") ;;
+    *) echo "setup: unknown job '$job' (demo, tests, gallery, windows or video)" >&2; exit 2 ;;
   esac
 done
 

@@ -65,7 +65,7 @@ class FxhostRender : public ::testing::Test {
 };
 
 TEST_F(FxhostRender, DefaultsReproduceThePicture) {
-  const std::vector<std::vector<std::string>> runs = {{}, {"--frames", "3", "--fps", "120"}};
+  const std::vector<std::vector<std::string>> runs = {{}, {"--frames", "3", "--fps", "120", "--quiet"}};
   for (const std::vector<std::string>& extra : runs) {
     const Picture output = Rendered({}, extra);
     EXPECT_EQ(output.width, kWidth);

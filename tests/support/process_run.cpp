@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -42,9 +43,23 @@ class CaptureFile {
   std::string path_;
 };
 
+// The test's environment with each entry's name replaced by the entry.
+std::vector<std::string> Environment(const std::vector<std::string>& entries) {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string current = *variable;
+    const std::string name = current.substr(0, current.find('=') + 1);
+    const bool replaced = std::any_of(entries.begin(), entries.end(),
+                                      [&](const std::string& entry) { return entry.rfind(name, 0) == 0; });
+    if (!replaced) environment.push_back(current);
+  }
+  environment.insert(environment.end(), entries.begin(), entries.end());
+  return environment;
+}
+
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv) {
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
   ProcessResult result;
   CaptureFile out;
   CaptureFile err;
@@ -57,8 +72,13 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
   for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
 
+  const std::vector<std::string> variables = Environment(environment);
+  std::vector<char*> envp;
+  for (const std::string& variable : variables) envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
+
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
+  const int spawned = posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return result;
 

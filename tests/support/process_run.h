@@ -12,7 +12,9 @@ struct ProcessResult {
   std::string err;
 };
 
-// argv[0] is the program's path; no shell is involved, so paths may hold spaces.
-ProcessResult RunProcess(const std::vector<std::string>& argv);
+// argv[0] is the program's path; no shell is involved, so paths may hold spaces. The program
+// gets the test's environment with the given "NAME=value" entries put in place.
+ProcessResult RunProcess(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& environment = {});
 
 }  // namespace vmtest

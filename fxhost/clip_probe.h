@@ -1,0 +1,31 @@
+// What ffprobe says about a clip: the first video stream's size and rate, the length and
+// whether there is sound. The file is read by what it holds, whatever its name.
+#pragma once
+
+#include <string>
+
+namespace fxhost {
+
+// A frame rate as ffmpeg writes it, "30000/1001", and its value.
+struct FrameRate {
+  std::string text;
+  double perSecond = 0.0;
+};
+
+struct ClipInfo {
+  int width = 0;  // as decoded: sides swapped for a clip stored turned by 90 degrees
+  int height = 0;
+  FrameRate rate;
+  double seconds = 0.0;  // 0 when the clip does not say
+  long long frames = 0;  // as the clip says, 0 when it does not
+  bool hasAudio = false;
+};
+
+// "N/D" or a plain number above 0; false for "0/0" and anything else.
+bool ParseFrameRate(const std::string& text, FrameRate* rate);
+
+// Runs ffprobe on the file. False, with *error naming the file and ffprobe's reason, when
+// ffprobe cannot be run, cannot read the file, or finds no video stream in it.
+bool ProbeClip(const std::string& path, ClipInfo* info, std::string* error);
+
+}  // namespace fxhost

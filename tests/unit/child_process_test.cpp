@@ -1,0 +1,99 @@
+// Child processes as fxhost runs ffmpeg: output read to its end, input written until the child
+// stops reading (without SIGPIPE ending the test), how a child ended, its standard error kept for
+// messages, and no child left unwaited, whichever way it ends.
+#include "fxhost/child_process.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fxhost::ChildPipe;
+using fxhost::ChildProcess;
+
+// True when the test process has no child left to wait for: none running, no zombie.
+bool NoChildren() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+std::string ReadAll(ChildProcess* child) {
+  std::string text(1000, '\0');
+  text.resize(child->Read(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+  return text;
+}
+
+TEST(ChildProcess, OutputIsReadToItsEnd) {
+  ChildProcess child;
+  std::string error;
+  ASSERT_TRUE(child.Start({"sh", "-c", "printf 'abc'; printf 'def'"}, ChildPipe::kFromChild, &error))
+      << error;
+  EXPECT_EQ(ReadAll(&child), "abcdef");
+  std::string failure;
+  EXPECT_TRUE(child.Finish(&failure)) << failure;
+  EXPECT_TRUE(NoChildren());
+}
+
+TEST(ChildProcess, HowAChildEndedAndWhatItSaid) {
+  struct Case {
+    std::string script;
+    std::string failure;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"echo one >&2; echo two >&2; exit 3", "exited with status 3", "one\ntwo"},
+      {"echo bye >&2; kill -9 $$", "was killed by signal 9 (Killed)", "bye"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    ChildProcess child;
+    std::string error;
+    ASSERT_TRUE(child.Start({"sh", "-c", c.script}, ChildPipe::kFromChild, &error)) << error;
+    EXPECT_EQ(ReadAll(&child), "");
+    std::string failure;
+    EXPECT_FALSE(child.Finish(&failure));
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(child.ErrorOutput(), c.said);
+    EXPECT_TRUE(NoChildren());
+  }
+}
+
+TEST(ChildProcess, WritesToAChildThatStoppedReadingFail) {
+  ChildProcess child;
+  std::string error;
+  ASSERT_TRUE(child.Start({"sh", "-c", "head -c 10 >/dev/null; exit 0"}, ChildPipe::kToChild, &error))
+      << error;
+  const std::vector<std::uint8_t> block(1 << 16, 7);
+  bool written = true;
+  for (int i = 0; i < 64 && written; ++i) written = child.Write(block.data(), block.size());
+  EXPECT_FALSE(written);  // and the test process is still here: SIGPIPE did not end it
+  std::string failure;
+  EXPECT_TRUE(child.Finish(&failure)) << failure;
+  EXPECT_TRUE(NoChildren());
+}
+
+TEST(ChildProcess, StoppingOrDroppingARunningChildWaitsForIt) {
+  {
+    ChildProcess child;
+    std::string error;
+    ASSERT_TRUE(child.Start({"sleep", "30"}, ChildPipe::kFromChild, &error)) << error;
+    EXPECT_TRUE(child.IsRunning());
+    child.Stop();
+    EXPECT_FALSE(child.IsRunning());
+    EXPECT_TRUE(NoChildren());
+    ASSERT_TRUE(child.Start({"sleep", "30"}, ChildPipe::kToChild, &error)) << error;
+  }
+  EXPECT_TRUE(NoChildren());
+}
+
+TEST(ChildProcess, AProgramThatIsNotThereIsNamed) {
+  ChildProcess child;
+  std::string error;
+  EXPECT_FALSE(child.Start({"fxhost-no-such-program"}, ChildPipe::kFromChild, &error));
+  EXPECT_EQ(error, "cannot run 'fxhost-no-such-program': No such file or directory");
+  EXPECT_FALSE(child.IsRunning());
+  EXPECT_TRUE(NoChildren());
+}
+
+}  // namespace
