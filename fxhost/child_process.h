@@ -50,6 +50,9 @@ class ChildProcess {
   int errorFile_ = -1;  // the child's standard error
 };
 
+// False in a build that runs no child processes, where Start always answers why.
+bool ChildProcessesSupported();
+
 // The id of fxhost's own process, which makes temporary names unique.
 long long ThisProcessId();
 

@@ -85,6 +85,8 @@ std::string LastLines(const std::string& text) {
 
 }  // namespace
 
+bool ChildProcessesSupported() { return true; }
+
 long long ThisProcessId() { return getpid(); }
 
 ChildProcess::~ChildProcess() {

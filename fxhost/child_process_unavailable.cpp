@@ -6,6 +6,8 @@
 
 namespace fxhost {
 
+bool ChildProcessesSupported() { return false; }
+
 long long ThisProcessId() { return _getpid(); }
 
 ChildProcess::~ChildProcess() = default;

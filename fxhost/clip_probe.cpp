@@ -123,7 +123,7 @@ bool ParseFrameRate(const std::string& text, FrameRate* rate) {
 bool ProbeClip(const std::string& path, ClipInfo* info, std::string* error) {
   ChildProcess probe;
   if (!probe.Start(ProbeCommand(path), ChildPipe::kFromChild, error)) {
-    *error += kInstallHint;
+    if (ChildProcessesSupported()) *error += kInstallHint;
     return false;
   }
   // The report is a few hundred bytes; one past the limit means something else is answering.

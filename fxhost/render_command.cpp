@@ -8,6 +8,7 @@
 
 #include "fxhost/command_help.h"
 #include "fxhost/file_kind.h"
+#include "fxhost/interruption.h"
 #include "fxhost/render_inputs.h"
 #include "fxhost/render_plan.h"
 
@@ -157,7 +158,7 @@ int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream
   session.Close();
   if (rendered) return kExitSuccess;
   err << "fxhost render: " << error << "\n";
-  return kExitFailure;
+  return WasInterrupted() ? kExitInterrupted : kExitFailure;
 }
 
 }  // namespace

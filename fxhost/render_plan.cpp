@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "fxhost/clip_writer.h"
+#include "fxhost/interruption.h"
 #include "fxhost/picture_alpha.h"
 #include "fxhost/png_io.h"
 #include "fxhost/progress_report.h"
@@ -27,6 +28,10 @@ class PlannedFeed : public FrameFeed {
   }
 
   bool Input(int /*index*/, FrameRunner* runner, std::string* error) override {
+    if (WasInterrupted()) {
+      *error = "interrupted";
+      return false;
+    }
     if (!plan_.clipIn) return true;
     Picture frame;
     if (!reader_.Next(&frame, error)) return false;
@@ -79,6 +84,7 @@ Picture FirstInput(const RenderPlan& plan) {
 
 bool RenderPlanned(const RenderSession& session, const ParamSettings& settings, const RenderPlan& plan,
                    std::ostream& err, std::string* error) {
+  CatchInterruptions();
   FrameRunner runner;
   if (!CreatePaddedRunner(FirstInput(plan), plan.width, plan.height, &runner, error)) return false;
   std::unique_ptr<ProgressReport> progress;
@@ -93,6 +99,8 @@ bool RenderPlanned(const RenderSession& session, const ParamSettings& settings, 
   if (!done) {
     feed.Abandon();
     if (progress) progress->Abandon();
+    // ffmpeg gets the terminal's Ctrl-C too and stops, which fails the frame in hand.
+    if (WasInterrupted()) *error = "interrupted; nothing was written";
     return false;
   }
   if (progress) progress->Finish(rendered);

@@ -34,7 +34,8 @@ struct RenderPlan {
 };
 
 // Renders the plan with the settings. False, with *error set, when a frame, the input or the
-// output fails; nothing is left at the output path then. Progress goes to err.
+// output fails or an interruption (Ctrl-C, SIGTERM) stops it; nothing is left at the output path
+// then. Progress goes to err.
 bool RenderPlanned(const RenderSession& session, const ParamSettings& settings, const RenderPlan& plan,
                    std::ostream& err, std::string* error);
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Windows build on Linux: the DLL exports exactly the two FFGL entry points and, like
 # fxhost.exe, imports only DLLs that come with Windows; fxhost.exe, run by wine on a virtual X
-# display with Mesa's llvmpipe, makes the demo's pictures byte for byte as the Linux build's
-# fxhost does. One line per check with its time, then "windows: N passed, M failed".
+# display with Mesa's llvmpipe, makes the demo's pictures and a preset byte for byte as the Linux
+# build's fxhost does, and answers a clip with the message that its build reads none. One line
+# per check with its time, then "windows: N passed, M failed".
 #   scripts/test-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR]   (default build-windows/, build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -73,6 +74,15 @@ print_both() {
     diff <(tr -d '\r' <"$windows_dir/outputs/windows/$1") "$windows_dir/outputs/linux/$1"
 }
 
+# A clip on Windows: fxhost.exe says that its build reads no clips, fails and writes nothing.
+clip_refused() {
+  local said status=0
+  said=$(fxhost windows clip.mp4 render "{plugin}" --in outputs/linux/info.txt --out "{out}" 2>&1) || status=$?
+  echo "$said"
+  ((status == 1)) && [[ $said == *"video is not supported in this build"* ]] &&
+    [[ ! -e $windows_dir/outputs/windows/clip.mp4 ]]
+}
+
 rm -rf "$windows_dir/outputs"
 mkdir -p "$windows_dir/outputs/linux" "$windows_dir/outputs/windows"
 
@@ -91,6 +101,9 @@ check "circle with lens bokeh: the Windows plugin's picture equals the Linux one
 check "star cut out: the Windows plugin's picture equals the Linux one's" windows-star \
   make_both star_cut_out.png render "{plugin}" --in outputs/linux/test_picture.png --out "{out}" \
   "${star_settings[@]}"
+check "preset: fxhost.exe writes the file Linux fxhost writes" windows-preset \
+  make_both circle.json preset "{plugin}" --out "{out}" "${circle_settings[@]}"
+check "clip: fxhost.exe answers that its build reads no clips" windows-clip clip_refused
 "$wine_dir/wineserver" -w
 
 echo "windows: ${passed} passed, ${failed} failed"
