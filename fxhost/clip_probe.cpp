@@ -9,6 +9,9 @@
 #include "fxhost/number_text.h"
 
 namespace fxhost {
+
+std::string LocalFileArgument(const std::string& path) { return "file:" + path; }
+
 namespace {
 
 using Json = nlohmann::json;
@@ -24,7 +27,8 @@ constexpr const char* kProbeEntries =
     "stream_side_data=rotation:stream_tags=rotate,DURATION:format=duration";
 
 std::vector<std::string> ProbeCommand(const std::string& path) {
-  return {"ffprobe", "-v", "error", "-show_entries", kProbeEntries, "-of", "json", "-i", path};
+  return {"ffprobe", "-v",   "error", "-show_entries",        kProbeEntries,
+          "-of",     "json", "-i",    LocalFileArgument(path)};
 }
 
 // ffprobe writes numbers of the container as texts; absent or unreadable ones read as 0.

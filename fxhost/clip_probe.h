@@ -21,6 +21,10 @@ struct ClipInfo {
   bool hasAudio = false;
 };
 
+// The path as ffmpeg and ffprobe must read it: a local file, even when its name looks like a
+// protocol ("http:...", "pipe:1") or an option ("-y.mp4").
+std::string LocalFileArgument(const std::string& path);
+
 // "N/D" or a plain number above 0; false for "0/0" and anything else.
 bool ParseFrameRate(const std::string& text, FrameRate* rate);
 

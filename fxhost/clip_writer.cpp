@@ -26,14 +26,15 @@ std::vector<std::string> EncodeCommand(const ClipOutput& output, const std::stri
   if (!output.soundFrom.empty()) {
     const std::vector<std::string> limits = RangeArguments(output.range);
     command.insert(command.end(), limits.begin(), limits.end());
-    command.insert(command.end(), {"-i", output.soundFrom, "-map", "0:v", "-map", "1:a?", "-c:a", "copy"});
+    command.insert(command.end(), {"-i", LocalFileArgument(output.soundFrom), "-map", "0:v", "-map", "1:a?",
+                                   "-c:a", "copy"});
   }
   if (output.codec.empty()) {
     command.insert(command.end(), {"-pix_fmt", "yuv420p"});
   } else {
     command.insert(command.end(), {"-c:v", output.codec});
   }
-  command.insert(command.end(), {"-y", temporary});
+  command.insert(command.end(), {"-y", LocalFileArgument(temporary)});
   return command;
 }
 

@@ -159,6 +159,16 @@ TEST_F(FxhostClip, PicturesBecomeClipsAndClipsPictures) {
   EXPECT_NE(frames[0].rgba, frames[5].rgba);
 }
 
+// Relative names that ffmpeg would otherwise take for a protocol are read and written as files.
+TEST_F(FxhostClip, NamesLikeProtocolsAreLocalFiles) {
+  std::filesystem::copy_file(ClipPath(), directory_.Path("http:clip.mkv"));
+  const ProcessResult result = RunProcess(
+      {"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" render \"$3\" --in http:clip.mkv --out pipe:1.mkv --quiet",
+       "sh", directory_.Path(), VM_FXHOST_PATH, VM_PLUGIN_PATH});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(DescribeClip(directory_.Path("pipe:1.mkv")).frames, kFrames);
+}
+
 class FxhostClipFailure : public FxhostClip {
  protected:
   // A directory with an "ffmpeg" that runs the decoder's script when it is asked to decode
