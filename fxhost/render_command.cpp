@@ -184,20 +184,18 @@ const Command& RenderCommand() {
         "frame rate, a number or N/D (default: the clip's, or 60 for a picture); a clip is resampled to it"},
        {"--codec", "NAME",
         "the video encoder by ffmpeg's name, such as ffv1, libx264 or prores_ks (default: ffmpeg's choice "
-        "for "
-        "the file type, in 4:2:0 colour without alpha, transparent parts over black); with a codec, frames "
-        "carry straight alpha, kept where the codec has it"},
+        "for the file type, in 4:2:0 colour without alpha, transparent parts over black); with a codec, "
+        "frames carry straight alpha, kept where the codec has it"},
        {"--quiet", "", "no progress line", false, false, true}},
-      "Frame i is rendered at host time i / F seconds (FFGL set-time), however long it takes, so a render "
-      "is the same on any machine; keyframes of a preset are evaluated at that time. Host time counts from "
-      "the first rendered frame, also after --start. Clips are read and written by ffmpeg and ffprobe "
-      "(Debian's ffmpeg package), run as child processes with RGBA frames over pipes. Progress goes to "
-      "standard error: one line rewritten in place on a terminal, a line per tenth of the frames "
-      "otherwise.\n"
+      "Frame i is rendered at host time i / F seconds (FFGL set-time), however long it takes, so an effect "
+      "that follows host time renders the same on any machine; keyframes of a preset are evaluated at that "
+      "time. Host time counts from the first rendered frame, also after --start. Clips are read and "
+      "written by ffmpeg and ffprobe (Debian's ffmpeg package), run as child processes with RGBA frames "
+      "over pipes. Progress goes to standard error: one line rewritten in place on a terminal, a line per "
+      "tenth of the frames otherwise.\n"
       "The input texture is allocated at the next power of two in each dimension, padded with magenta, as "
       "hosts pad textures. Pictures enter premultiplied by their alpha; a PNG result is written with "
-      "straight "
-      "alpha.",
+      "straight alpha.",
       "fxhost render \"build/Olvanworks Veilmark4.so\" --in clip.mp4 --out circle.mp4 \\\n"
       "    --preset examples/circle_opening.json --set \"Blur Amount=0.6\"\n"
       "fxhost render \"build/Olvanworks Veilmark4.so\" --in picture.png --out circle.png \\\n"
