@@ -1,5 +1,5 @@
 # The OpenGL 4.1 core loader for Windows and macOS, where GLEW is not to be had: generated at
-# build time by glad (Debian's python3-glad) from the specification it ships, into the build
+# build time by glad (Debian's python3-glad) from the OpenGL registry (gl.xml) it ships, into the build
 # folder, never into the sources. Target vm_glad; its users see <glad/gl.h> and VM_GL_GLAD.
 find_program(VM_GLAD_PROGRAM glad REQUIRED)
 

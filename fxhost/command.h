@@ -19,7 +19,7 @@ struct Command {
   const char* name;
   std::vector<std::string> operands;  // words before or between the options, "PLUGIN"
   const char* summary;                // one line, for the list of commands
-  std::vector<OptionSpec> options;
+  std::vector<OptionDescription> options;
   const char* notes;    // paragraphs after the options; may be empty
   const char* example;  // one or more command lines
   // Runs with the checked options; answers the process exit status.

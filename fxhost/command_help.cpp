@@ -12,14 +12,14 @@ constexpr size_t kIndent = 2;
 constexpr size_t kColumnGap = 3;
 constexpr const char* kHelpOption = "-h, --help";
 
-std::string OptionWithValue(const OptionSpec& spec) {
-  return spec.flag ? spec.name : std::string(spec.name) + " " + spec.value;
+std::string OptionWithValue(const OptionDescription& description) {
+  return description.flag ? description.name : std::string(description.name) + " " + description.value;
 }
 
-std::string UsageWord(const OptionSpec& spec) {
-  const std::string word = OptionWithValue(spec);
-  if (spec.required) return word;
-  return "[" + word + "]" + (spec.repeatable ? "..." : "");
+std::string UsageWord(const OptionDescription& description) {
+  const std::string word = OptionWithValue(description);
+  if (description.required) return word;
+  return "[" + word + "]" + (description.repeatable ? "..." : "");
 }
 
 // Appends the words of one paragraph, breaking before a word that would pass the width.
@@ -64,7 +64,7 @@ std::string Wrapped(const std::string& text, size_t indent, size_t width) {
 std::string UsageLine(const Command& command) {
   std::string line = std::string("fxhost ") + command.name;
   for (const std::string& operand : command.operands) line += " " + operand;
-  for (const OptionSpec& spec : command.options) line += " " + UsageWord(spec);
+  for (const OptionDescription& description : command.options) line += " " + UsageWord(description);
   return line;
 }
 
@@ -87,16 +87,17 @@ void WriteCommandHelp(const Command& command, std::ostream& out) {
   out << "usage: " << Wrapped(UsageLine(command), kIndent * 4, kLineWidth) << "\n\n"
       << Wrapped(command.summary, 0, kLineWidth) << "\n";
   size_t optionWidth = std::string(kHelpOption).size();
-  for (const OptionSpec& spec : command.options)
-    optionWidth = std::max(optionWidth, OptionWithValue(spec).size());
+  for (const OptionDescription& description : command.options)
+    optionWidth = std::max(optionWidth, OptionWithValue(description).size());
   const size_t indent = kIndent + optionWidth + kColumnGap;
   out << "\noptions:\n";
   const auto writeOption = [&](const std::string& option, const std::string& help) {
     out << std::string(kIndent, ' ') << option << std::string(indent - kIndent - option.size(), ' ')
         << Wrapped(help, indent, kLineWidth) << "\n";
   };
-  for (const OptionSpec& spec : command.options) {
-    writeOption(OptionWithValue(spec), std::string(spec.help) + (spec.repeatable ? " (repeatable)" : ""));
+  for (const OptionDescription& description : command.options) {
+    writeOption(OptionWithValue(description),
+                std::string(description.help) + (description.repeatable ? " (repeatable)" : ""));
   }
   writeOption(kHelpOption, "show this help");
   if (*command.notes != '\0') out << "\n" << Wrapped(command.notes, 0, kLineWidth) << "\n";

@@ -13,9 +13,9 @@ bool IsOption(const std::string& word) { return word.size() > 2 && word.compare(
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
-std::string UnknownOption(const std::string& word, const std::vector<OptionSpec>& specs) {
+std::string UnknownOption(const std::string& word, const std::vector<OptionDescription>& descriptions) {
   std::vector<std::string> names;
-  for (const OptionSpec& spec : specs) names.push_back(spec.name);
+  for (const OptionDescription& description : descriptions) names.push_back(description.name);
   const std::string suggestion = DidYouMean(word, names);
   return "unknown option '" + word + "'; " +
          (suggestion.empty() ? "the options are " + QuotedList(names) : suggestion);
@@ -27,17 +27,18 @@ std::string OperandList(const std::vector<std::string>& operandNames) {
   return list;
 }
 
-bool CheckComplete(const std::vector<std::string>& operandNames, const std::vector<OptionSpec>& specs,
-                   const CommandOptions& options, std::string* error) {
+bool CheckComplete(const std::vector<std::string>& operandNames,
+                   const std::vector<OptionDescription>& descriptions, const CommandOptions& options,
+                   std::string* error) {
   if (options.operands.size() != operandNames.size()) {
     *error = operandNames.empty() ? "unexpected word '" + options.operands[0] + "'"
                                   : "give " + OperandList(operandNames) + " (" +
                                         std::to_string(options.operands.size()) + " words given)";
     return false;
   }
-  for (const OptionSpec& spec : specs) {
-    if (spec.required && !options.Has(spec.name)) {
-      *error = std::string("option '") + spec.name + "' is missing";
+  for (const OptionDescription& description : descriptions) {
+    if (description.required && !options.Has(description.name)) {
+      *error = std::string("option '") + description.name + "' is missing";
       return false;
     }
   }
@@ -57,7 +58,8 @@ std::vector<std::string> CommandOptions::Values(const std::string& name) const {
 }
 
 bool ParseCommandOptions(const std::vector<std::string>& words, const std::vector<std::string>& operandNames,
-                         const std::vector<OptionSpec>& specs, CommandOptions* options, std::string* error) {
+                         const std::vector<OptionDescription>& descriptions, CommandOptions* options,
+                         std::string* error) {
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (IsHelp(word)) {
@@ -68,27 +70,28 @@ bool ParseCommandOptions(const std::vector<std::string>& words, const std::vecto
       options->operands.push_back(word);
       continue;
     }
-    const auto spec =
-        std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return word == s.name; });
-    if (spec == specs.end()) {
-      *error = UnknownOption(word, specs);
+    const auto description =
+        std::find_if(descriptions.begin(), descriptions.end(),
+                     [&](const OptionDescription& candidate) { return word == candidate.name; });
+    if (description == descriptions.end()) {
+      *error = UnknownOption(word, descriptions);
       return false;
     }
-    if (spec->flag) {
+    if (description->flag) {
       options->values[word].push_back("");
       continue;
     }
     if (i + 1 >= words.size()) {
-      *error = "option '" + word + "' needs a value (" + spec->value + ")";
+      *error = "option '" + word + "' needs a value (" + description->value + ")";
       return false;
     }
-    if (!spec->repeatable && options->Has(word)) {
+    if (!description->repeatable && options->Has(word)) {
       *error = "option '" + word + "' is given more than once";
       return false;
     }
     options->values[word].push_back(words[++i]);
   }
-  return CheckComplete(operandNames, specs, *options, error);
+  return CheckComplete(operandNames, descriptions, *options, error);
 }
 
 bool ParseSize(const std::string& text, int* width, int* height) {

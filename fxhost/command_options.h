@@ -8,7 +8,7 @@
 
 namespace fxhost {
 
-struct OptionSpec {
+struct OptionDescription {
   const char* name;   // with its dashes, "--size"
   const char* value;  // the value as the help shows it, "WxH"
   const char* help;   // what it does, with its default; wrapped by the help printer
@@ -34,7 +34,8 @@ struct CommandOptions {
 // twice, a required option missing or the wrong number of operands. A help request ends the
 // reading at once with true and helpAsked set.
 bool ParseCommandOptions(const std::vector<std::string>& words, const std::vector<std::string>& operandNames,
-                         const std::vector<OptionSpec>& specs, CommandOptions* options, std::string* error);
+                         const std::vector<OptionDescription>& descriptions, CommandOptions* options,
+                         std::string* error);
 
 constexpr int kMaxPictureSide = 16384;
 

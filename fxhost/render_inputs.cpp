@@ -11,7 +11,7 @@ std::string Prefix(const Command& command) { return std::string("fxhost ") + com
 
 }  // namespace
 
-const OptionSpec kSetOption{
+const OptionDescription kSetOption{
     "--set", "\"Name=value\"",
     "a parameter by its exact name (see fxhost info): an option by name or index, a boolean as on or off, "
     "a colour group by its first name as #rrggbb or #rrggbbaa (alpha unchanged when not given), anything "
@@ -19,7 +19,7 @@ const OptionSpec kSetOption{
     "note; when two settings name one parameter, the last wins",
     false, true};
 
-const OptionSpec kPresetOption{
+const OptionDescription kPresetOption{
     "--preset", "FILE",
     "a preset written by fxhost preset (or by hand): its values and keyframes are set first, the --set "
     "settings after them, so they win"};

@@ -12,8 +12,8 @@
 
 namespace fxhost {
 
-extern const OptionSpec kSetOption;
-extern const OptionSpec kPresetOption;
+extern const OptionDescription kSetOption;
+extern const OptionDescription kPresetOption;
 
 // Opens the session and reads the settings: the preset's first, then the --set texts, which
 // win; their notes go to err once. Answers kExitSuccess, or the exit status after the message

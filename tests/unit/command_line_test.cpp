@@ -38,7 +38,7 @@ TEST(CommandLine, EveryCommandHasHelpInBothFormsWithEveryOptionAndAnExample) {
     EXPECT_EQ(byOption.out, byHelp.out);
     EXPECT_EQ(byShortOption.out, byHelp.out);
     EXPECT_EQ(byHelp.out.rfind(std::string("usage: fxhost ") + command->name, 0), 0u) << byHelp.out;
-    for (const fxhost::OptionSpec& option : command->options) {
+    for (const fxhost::OptionDescription& option : command->options) {
       EXPECT_NE(byHelp.out.find(std::string("  ") + option.name + " " + option.value), std::string::npos)
           << option.name;
     }

@@ -9,18 +9,18 @@
 namespace {
 
 using fxhost::CommandOptions;
-using fxhost::OptionSpec;
+using fxhost::OptionDescription;
 
-const std::vector<OptionSpec> kSpecs = {{"--out", "FILE", "", true, false},
-                                        {"--set", "N=V", "", false, true},
-                                        {"--size", "WxH", "", false, false}};
+const std::vector<OptionDescription> kDescriptions = {{"--out", "FILE", "", true, false},
+                                                      {"--set", "N=V", "", false, true},
+                                                      {"--size", "WxH", "", false, false}};
 const std::vector<std::string> kOperands = {"PLUGIN"};
 
 TEST(CommandOptions, SplitsOperandsAndOptions) {
   CommandOptions options;
   std::string error;
   ASSERT_TRUE(fxhost::ParseCommandOptions({"plugin.so", "--set", "A=1", "--out", "--x.png", "--set", "B=-2"},
-                                          kOperands, kSpecs, &options, &error))
+                                          kOperands, kDescriptions, &options, &error))
       << error;
   EXPECT_EQ(options.operands, std::vector<std::string>{"plugin.so"});
   EXPECT_EQ(options.Values("--set"), (std::vector<std::string>{"A=1", "B=-2"}));
@@ -46,7 +46,7 @@ TEST(CommandOptions, RejectionsNameTheCulpritAndOfferTheClosestOption) {
     SCOPED_TRACE(message);
     CommandOptions options;
     std::string error;
-    EXPECT_FALSE(fxhost::ParseCommandOptions(words, kOperands, kSpecs, &options, &error));
+    EXPECT_FALSE(fxhost::ParseCommandOptions(words, kOperands, kDescriptions, &options, &error));
     EXPECT_EQ(error, message);
   }
 }
@@ -58,7 +58,7 @@ TEST(CommandOptions, HelpIsAnsweredWhateverElseIsWrong) {
   for (const std::vector<std::string>& words : cases) {
     CommandOptions options;
     std::string error;
-    EXPECT_TRUE(fxhost::ParseCommandOptions(words, kOperands, kSpecs, &options, &error)) << error;
+    EXPECT_TRUE(fxhost::ParseCommandOptions(words, kOperands, kDescriptions, &options, &error)) << error;
     EXPECT_TRUE(options.helpAsked);
   }
 }

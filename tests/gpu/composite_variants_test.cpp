@@ -171,7 +171,7 @@ std::vector<SpecialisationCase> MaskAndLookCases() {
   };
 }
 
-class CompositeSpecialisationTest : public CompositeTest {
+class CompositeVariantsTest : public CompositeTest {
  protected:
   static void TearDownTestSuite() {
     for (auto& [definitions, program] : programs_) fx::ReleaseTabledProgram(*program);
@@ -229,21 +229,21 @@ class CompositeSpecialisationTest : public CompositeTest {
   static std::map<std::string, std::unique_ptr<fx::TabledProgram>> programs_;
 };
 
-std::map<std::string, std::unique_ptr<fx::TabledProgram>> CompositeSpecialisationTest::programs_;
+std::map<std::string, std::unique_ptr<fx::TabledProgram>> CompositeVariantsTest::programs_;
 
-TEST_F(CompositeSpecialisationTest, EveryTreatmentDrawsTheFullProgramsPixels) {
+TEST_F(CompositeVariantsTest, EveryTreatmentDrawsTheFullProgramsPixels) {
   ExpectSamePixels(TreatmentCases());
 }
 
-TEST_F(CompositeSpecialisationTest, EveryShapeUnderBothFitsDrawsTheFullProgramsPixels) {
+TEST_F(CompositeVariantsTest, EveryShapeUnderBothFitsDrawsTheFullProgramsPixels) {
   ExpectSamePixels(ShapeCases());
 }
 
-TEST_F(CompositeSpecialisationTest, MasksFillsAndTheLookDrawTheFullProgramsPixels) {
+TEST_F(CompositeVariantsTest, MasksFillsAndTheLookDrawTheFullProgramsPixels) {
   ExpectSamePixels(MaskAndLookCases());
 }
 
-TEST_F(CompositeSpecialisationTest, FramesThatDrawAlikeShareAProgram) {
+TEST_F(CompositeVariantsTest, FramesThatDrawAlikeShareAProgram) {
   const auto key = [](const std::vector<Setting>& settings) {
     return veilmark::KeyOf(Uniforms({"", settings}, {1.0f, 1.0f}));
   };
@@ -268,7 +268,7 @@ TEST_F(CompositeSpecialisationTest, FramesThatDrawAlikeShareAProgram) {
             key(Treated(BlurType::kGlow, BlurArea::kEverywhere, 0.5f)));
 }
 
-TEST_F(CompositeSpecialisationTest, SpecialisedProgramsHaveNoSelectorUniforms) {
+TEST_F(CompositeVariantsTest, SpecialisedProgramsHaveNoSelectorUniforms) {
   const CompositeUniforms u =
       Uniforms({"", Treated(BlurType::kPixelate, BlurArea::kEverywhere, 0.5f)}, {1, 1});
   fx::TabledProgram* specialised = Specialised(veilmark::KeyOf(u));

@@ -41,7 +41,7 @@ Picture FullCompositePicture(GLuint input, int width, int height, std::array<flo
   return picture;
 }
 
-class SpecialisedFramesTest : public HostTest {};
+class FrameProgramsTest : public HostTest {};
 
 struct IdentityCase {
   const char* name;
@@ -53,7 +53,7 @@ struct IdentityCase {
   int blits;
 };
 
-TEST_F(SpecialisedFramesTest, UnchangedInputIsBlittedWhereThatGivesTheCompositesPixels) {
+TEST_F(FrameProgramsTest, UnchangedInputIsBlittedWhereThatGivesTheCompositesPixels) {
   constexpr int kW = 48;
   constexpr int kH = 36;
   const std::vector<IdentityCase> cases = {
@@ -100,7 +100,7 @@ TEST_F(SpecialisedFramesTest, UnchangedInputIsBlittedWhereThatGivesTheComposites
   }
 }
 
-TEST_F(SpecialisedFramesTest, ProgramsStayWithinTheCachesAndAChangeOfTreatmentBuildsAtMostTwo) {
+TEST_F(FrameProgramsTest, ProgramsStayWithinTheCachesAndAChangeOfTreatmentBuildsAtMostTwo) {
   FrameRunner runner;
   std::string error;
   ASSERT_TRUE(runner.Create(DetailedPicture(96, 64), 0, 0, 96, 64, &error)) << error;

@@ -16,7 +16,7 @@ namespace {
 using veilmark::IdOf;
 using veilmark::Kernel;
 
-class PrepassSpecialisationTest : public GlTest {
+class PrepassVariantsTest : public GlTest {
  protected:
   template <class Values, std::size_t N>
   static Image Draw(const std::string& definitions, const char* body, const fx::UniformLayout& layout,
@@ -32,7 +32,7 @@ class PrepassSpecialisationTest : public GlTest {
   }
 };
 
-TEST_F(PrepassSpecialisationTest, EveryKernelDrawsTheFullProgramsPixels) {
+TEST_F(PrepassVariantsTest, EveryKernelDrawsTheFullProgramsPixels) {
   const Image picture = NoisePicture(40, 30, 5u);
   const GLuint source = MakeTexture(40, 30, picture.rgba, GL_RGBA8, GL_LINEAR);
   const float angle = 0.6f;
@@ -52,7 +52,7 @@ TEST_F(PrepassSpecialisationTest, EveryKernelDrawsTheFullProgramsPixels) {
   glDeleteTextures(1, &source);
 }
 
-TEST_F(PrepassSpecialisationTest, DualFilterDownAndUpDrawTheFullProgramsPixels) {
+TEST_F(PrepassVariantsTest, DualFilterDownAndUpDrawTheFullProgramsPixels) {
   const Image picture = NoisePicture(37, 22, 9u);
   const GLuint source = MakeTexture(37, 22, picture.rgba, GL_RGBA8, GL_LINEAR);
   const std::array<float, 2> texel{1.0f / 37.0f, 1.0f / 22.0f};
