@@ -61,13 +61,9 @@ fx::UniformLayout KernelLayout() {
                       {{"uLensTaps", BokehSpiral(false)}, {"uHexTaps", BokehSpiral(true)}});
 }
 
-std::string KernelDefinitions(Kernel kernel) {
-  return "#define SEL_KERNEL " + std::to_string(IdOf(kernel)) + "\n";
-}
+std::string KernelDefinitions(Kernel kernel) { return fx::DefineLine("SEL_KERNEL", IdOf(kernel)); }
 
-std::string DualFilterDefinitions(bool up) {
-  return std::string("#define SEL_UP ") + (up ? "1" : "0") + "\n";
-}
+std::string DualFilterDefinitions(bool up) { return fx::DefineLine("SEL_UP", up ? 1 : 0); }
 
 BlurPrepass::BlurPrepass() : kernels_(shaders::kBlurKernelFragment, KernelLayout(), kKernelPrograms) {}
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <tuple>
 
+#include "fx/shader_assembly.h"
+
 namespace veilmark {
 namespace {
 
@@ -51,10 +53,6 @@ std::int32_t TreatmentKey(std::int32_t type) {
   return type;
 }
 
-void AddDefinition(const char* name, std::int32_t value, std::string& text) {
-  text += std::string("#define ") + name + " (" + std::to_string(value) + ")\n";
-}
-
 }  // namespace
 
 bool CompositeKey::operator==(const CompositeKey& other) const {
@@ -91,16 +89,16 @@ bool ShowsInputUnchanged(const CompositeKey& key) {
 
 std::string Definitions(const CompositeKey& key) {
   std::string text;
-  AddDefinition("SEL_MASK", IdOf(key.mask), text);
-  AddDefinition("SEL_SHAPE", key.shape, text);
-  AddDefinition("SEL_FIT", key.fit, text);
-  AddDefinition("SEL_SNAP", key.snap, text);
-  AddDefinition("SEL_INVERT", key.invert, text);
-  AddDefinition("SEL_AREA", key.area, text);
-  AddDefinition("SEL_HAS_BLUR", key.hasBlur, text);
-  AddDefinition("SEL_TREATMENT", key.treatment, text);
-  AddDefinition("SEL_LOOK", key.look, text);
-  AddDefinition("SEL_OUTSIDE", key.outside, text);
+  text += fx::DefineLine("SEL_MASK", IdOf(key.mask));
+  text += fx::DefineLine("SEL_SHAPE", key.shape);
+  text += fx::DefineLine("SEL_FIT", key.fit);
+  text += fx::DefineLine("SEL_SNAP", key.snap);
+  text += fx::DefineLine("SEL_INVERT", key.invert);
+  text += fx::DefineLine("SEL_AREA", key.area);
+  text += fx::DefineLine("SEL_HAS_BLUR", key.hasBlur);
+  text += fx::DefineLine("SEL_TREATMENT", key.treatment);
+  text += fx::DefineLine("SEL_LOOK", key.look);
+  text += fx::DefineLine("SEL_OUTSIDE", key.outside);
   return text;
 }
 

@@ -12,6 +12,10 @@ constexpr const char* kPreludeLine = "#line 2\n";
 
 }  // namespace
 
+std::string DefineLine(const std::string& name, int value) {
+  return "#define " + name + " " + std::to_string(value) + "\n";
+}
+
 std::string AssembleFragment(const std::string& definitions, const char* fragmentBody) {
   return std::string(shaders::kVersionLine) + shaders::OptionIdDefinitions() + definitions + kPreludeLine +
          shaders::kPrelude + (fragmentBody != nullptr ? fragmentBody : "");

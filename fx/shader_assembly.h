@@ -13,6 +13,9 @@ namespace fx {
 // The host log line of a failed build.
 inline constexpr const char* kShaderCompileFailed = "Olvanworks: shader compile failed";
 
+// One preprocessor constant as definitions hold it: "#define NAME value" and a line break.
+std::string DefineLine(const std::string& name, int value);
+
 // The complete fragment source. Compiler line numbers count the version line and the prelude
 // before the body's first line, whatever was generated in between.
 std::string AssembleFragment(const std::string& definitions, const char* fragmentBody);

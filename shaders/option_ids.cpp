@@ -2,6 +2,7 @@
 #include <string>
 
 #include "effect/treatments.h"
+#include "fx/shader_assembly.h"
 #include "shaders/shaders.h"
 
 namespace shaders {
@@ -20,7 +21,7 @@ std::string ConstantName(const char* prefix, const char* optionName) {
 template <class Row, std::size_t N>
 void Define(const char* prefix, const std::array<Row, N>& table, std::string& text) {
   for (const Row& row : table) {
-    text += "#define " + ConstantName(prefix, row.name) + " " + std::to_string(veilmark::IdOf(row.id)) + "\n";
+    text += fx::DefineLine(ConstantName(prefix, row.name), veilmark::IdOf(row.id));
   }
 }
 
