@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 
 namespace vmbench {
 

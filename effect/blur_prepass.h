@@ -7,7 +7,7 @@
 #include <array>
 
 #include "effect/treatments.h"
-#include "fx/gl.h"
+#include "gl/gl.h"
 #include "fx/pass_state_scope.h"
 #include "fx/program_cache.h"
 #include "fx/render_target.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "effect/blur_prepass.h"
-#include "fx/gl.h"
+#include "gl/gl.h"
 #include "fx/pass_state_scope.h"
 
 namespace veilmark {

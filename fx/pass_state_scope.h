@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 #include "fx/scoped_bindings.h"
 
 namespace fx {

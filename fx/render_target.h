@@ -2,7 +2,7 @@
 // attachment. Release is explicit; the destructor makes no GL call.
 #pragma once
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 #include "fx/pass_state_scope.h"
 
 namespace fx {

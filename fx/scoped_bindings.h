@@ -2,7 +2,7 @@
 // Only ScopedFramebufferBinding, asked to, restores what was bound before.
 #pragma once
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 
 namespace ffglex {
 

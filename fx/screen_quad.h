@@ -2,7 +2,7 @@
 // array and one buffer. Release is explicit; the destructor makes no GL call.
 #pragma once
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 
 namespace fx {
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 
 namespace fx {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 
 namespace fx {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 #include "fxhost/picture.h"
 #include "fxhost/plugin_library.h"
 

@@ -1,6 +1,6 @@
 #include "fxhost/gl_entry_points.h"
 
-#include "host/gl_loader.h"
+#include "gl/gl_loader.h"
 
 namespace fxhost {
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 #include "fxhost/gl_entry_points.h"
 
 namespace fxhost {

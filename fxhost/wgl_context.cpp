@@ -1,7 +1,7 @@
 #include "fxhost/wgl_context.h"
 
 // The WGL extension header uses the GL types, so the GL header comes first.
-#include "fx/gl.h"
+#include "gl/gl.h"
 #include <GL/wglext.h>
 
 namespace fxhost {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/gl_loader.h"
+#include "gl/gl_loader.h"
 #include "host/plugin.h"
 #include "host/prototype.h"
 #include "host/registration.h"

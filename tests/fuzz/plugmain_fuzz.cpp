@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 #include "fxhost/egl_context.h"
 #include "fxhost/gl_entry_points.h"
 #include "host/ffgl_records.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 
 namespace vmtest {
 

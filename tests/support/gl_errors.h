@@ -2,7 +2,7 @@
 // what earlier tests left first.
 #pragma once
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 
 namespace vmtest {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 
 namespace vmtest {
 

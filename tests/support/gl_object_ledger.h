@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 
 namespace vmtest {
 

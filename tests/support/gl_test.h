@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 #include "fx/render_target.h"
 #include "fx/screen_quad.h"
 #include "fx/shader_program.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 #include "fx/render_target.h"
 #include "fxhost/frame_runner.h"
 

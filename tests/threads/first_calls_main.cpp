@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 #include "fxhost/egl_context.h"
 #include "fxhost/frame_runner.h"
 #include "fxhost/plugin_library.h"

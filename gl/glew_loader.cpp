@@ -1,8 +1,8 @@
 // The loader attempt on Linux: GLEW.
-#include "host/gl_loader.h"
+#include "gl/gl_loader.h"
 
-#include "fx/gl.h"
-#include "host/loaded_entry_points.h"
+#include "gl/gl.h"
+#include "gl/loaded_entry_points.h"
 
 bool StartGlLoader() {
   // Core-profile contexts do not list the extensions GLEW looks for without this.

@@ -1,9 +1,9 @@
-#include "host/loaded_entry_points.h"
+#include "gl/loaded_entry_points.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "fx/gl.h"
+#include "gl/gl.h"
 
 // Every loader-provided function the plugin calls, by concern.
 bool PluginEntryPointsLoaded() {

@@ -1,4 +1,4 @@
-#include "host/gl_loader.h"
+#include "gl/gl_loader.h"
 
 #include <mutex>
 
