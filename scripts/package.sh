@@ -51,7 +51,7 @@ release_build() {
 }
 
 # stage PLATFORM BUILD_DIR OBJCOPY BINARY...: the archive's folder, with each binary stripped and
-# linked to its debug file in debug/.
+# linked to its debug file in debug/; every entry dated at the commit, for the tar and the zip.
 stage() {
   local platform=$1 build_dir=$2 objcopy=$3 binary
   shift 3
@@ -70,8 +70,8 @@ stage() {
 }
 
 pack_tar_gz() {
-  tar --create --format=gnu --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
-    -C "$stage_dir" "$1" | gzip -9 -n >"$dist/$1.tar.gz"
+  tar --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner -C "$stage_dir" "$1" |
+    gzip -9 -n >"$dist/$1.tar.gz"
 }
 
 # zip keeps the order it is given; without extra fields (-X) an entry holds no owner, and its
@@ -93,7 +93,7 @@ check_no_work_paths() {
   [[ -z $found ]] || { echo "these files hold the build folder's path $work:"; echo "$found"; return 1; }
 }
 
-step "installing what is missing" setup bash "$root/scripts/setup.sh" windows package
+step "installing what is missing" package-setup bash "$root/scripts/setup.sh" windows package
 if [[ -n $(git -C "$root" status --porcelain) ]]; then
   echo "package: the work tree has changes that are not committed; they stay out of the archives"
 fi
@@ -103,6 +103,7 @@ step "Windows release build: the plugin and fxhost.exe" package-windows release_
   --toolchain "$source_dir/cmake/mingw-w64-x86_64.cmake" \
   "-DCMAKE_SHARED_LINKER_FLAGS=$windows_link_flags" "-DCMAKE_EXE_LINKER_FLAGS=$windows_link_flags"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/linux/CMakeCache.txt")
+[[ -n $version ]] || { echo "package: the CMake cache holds no project version" >&2; exit 1; }
 linux_name=Veilmark4-$version-linux-x86_64
 windows_name=Veilmark4-$version-windows-x64
 
