@@ -19,6 +19,7 @@ if [[ -z ${VM_PACKAGE_XVFB:-} ]]; then
 fi
 script=test-package
 source "$root/scripts/steps.sh"
+source "$root/scripts/checks.sh"
 source "$root/scripts/demo_settings.sh"
 linux_build=$(cd "${1:-$root/build}" && pwd)
 work=${2:-$root/build-package}
@@ -38,23 +39,6 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine_dir=/usr/lib/wine
 
-passed=0
-failed=0
-# check "what" LOG_NAME COMMAND...: one counted check, its output in build/logs/LOG_NAME.log.
-check() {
-  local what=$1 log=$log_dir/$2.log start=$SECONDS
-  shift 2
-  printf '%s: %s ... ' "$script" "$what"
-  if "$@" >"$log" 2>&1; then
-    passed=$((passed + 1))
-    printf 'ok (%s)\n' "$(duration $((SECONDS - start)))"
-  else
-    failed=$((failed + 1))
-    printf 'FAILED (%s)\n' "$(duration $((SECONDS - start)))"
-    show_log_tail "$log"
-  fi
-}
-
 # The second run differs from the first in everything that must not reach the archives.
 second_run() {
   (umask 077 && TZ=NPT-5:45 LC_ALL=C.UTF-8 bash "$root/scripts/package.sh" "$work/second")
@@ -67,13 +51,13 @@ unpack() {
 }
 
 # holds_exactly UNPACKED_DIR NAME BINARY...: the archive's one folder holds the binaries, the
-# example presets, INSTALL.md and NOTICES, and nothing else.
+# committed example presets, INSTALL.md and NOTICES, and nothing else.
 holds_exactly() {
-  local unpacked=$1 name=$2 preset
+  local unpacked=$1 name=$2
   shift 2
   {
     printf '%s\n' "$name" "$name/INSTALL.md" "$name/NOTICES" "$name/examples" "${@/#/$name/}"
-    for preset in "$root"/examples/*.json; do echo "$name/examples/$(basename "$preset")"; done
+    git -C "$root" ls-tree --name-only HEAD examples/ | grep '\.json$' | sed "s|^|$name/|"
   } | LC_ALL=C sort >"$outputs/expected-$name.txt"
   (cd "$unpacked" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort) >"$outputs/unpacked-$name.txt"
   diff "$outputs/expected-$name.txt" "$outputs/unpacked-$name.txt"
@@ -105,8 +89,9 @@ checksums() {
 # debug link names the debug file and ends with its CRC-32, which gzip's trailer holds too.
 linked_to_debug_file() {
   local tools=$1 binary=$2 debug=$3 link=$outputs/debuglink linked
-  if "${tools}objdump" -h "$binary" | grep -q ' \.debug_'; then echo "$binary holds debug information"; return 1; fi
-  "${tools}objdump" -h "$debug" | grep -q ' \.debug_info' || { echo "$debug holds no debug information"; return 1; }
+  # grep reads to the end: with -q it could stop objdump early, and pipefail would count that.
+  if "${tools}objdump" -h "$binary" | grep ' \.debug_'; then echo "$binary holds debug information"; return 1; fi
+  "${tools}objdump" -h "$debug" | grep ' \.debug_info' >/dev/null || { echo "$debug holds no debug information"; return 1; }
   "${tools}objcopy" --dump-section .gnu_debuglink="$link" "$binary" "$outputs/debuglink-scratch"
   linked=$(head -c -4 "$link" | tr -d '\0')
   [[ $linked == "$(basename "$debug")" ]] || { echo "$binary links '$linked', not $debug"; return 1; }
@@ -132,16 +117,17 @@ named_packages() {
   sed -n 's/.*apt-get install //p' "$linux_folder/INSTALL.md" | tr ' ' '\n' | grep -v -e '^-' -e '^$' | sort -u
 }
 
-# package_of FILE: the package that installed the file (dpkg may know it without the /usr merge).
+# package_of FILE: the package that installed the file; dpkg knows it by the path its package
+# gave, with /usr or without, whichever path the loader used.
 package_of() {
   local owner
-  owner=$({ dpkg-query -S "$1" || dpkg-query -S "${1#/usr}"; } 2>/dev/null | head -n 1 || true)
+  owner=$({ dpkg-query -S "/usr${1#/usr}" || dpkg-query -S "${1#/usr}"; } 2>/dev/null | head -n 1 || true)
   owner=${owner%%: *}
   echo "${owner%%:*}"
 }
 
-# allowed_libraries PACKAGES_FILE: the libraries read from standard input, "SONAME_OR_PATH PATH" a
-# line, must each come from a package in the file, and none from a -dev package.
+# allowed_libraries PACKAGES_FILE: the libraries read from standard input, "NAME PATH" a line,
+# must each come from a package in the file, and none from a -dev package.
 allowed_libraries() {
   local allowed=$1 name path package status=0
   while read -r name path; do
@@ -186,7 +172,7 @@ loaded_packages_named() {
   LD_DEBUG=files LD_DEBUG_OUTPUT=$outputs/loader "$linux_folder/fxhost" render "$linux_folder/$plugin_name.so" \
     --in "$outputs/small.png" --out "$outputs/small_blurred.png" --set "Blur Area=Everywhere"
   sed -n 's/.*calling init: //p' "$outputs"/loader.* | grep -vF "$linux_folder/" | sort -u |
-    awk '{print $0, $0}' | allowed_libraries "$outputs/runtime-packages.txt"
+    sed 's|.*/\(.*\)|\1 &|' | allowed_libraries "$outputs/runtime-packages.txt"
 }
 
 reports_version() {
@@ -249,5 +235,4 @@ check "a second package.sh run gives the same archives, SHA256SUMS and debug fil
   reproducible
 "$wine_dir/wineserver" -w
 
-echo "package: ${passed} passed, ${failed} failed"
-((failed == 0))
+report_checks package
