@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a job needs, only those that are missing:
-#   scripts/setup.sh [demo] [tests] [gallery] [windows] [video]     (no word: demo)
+#   scripts/setup.sh [demo] [tests] [gallery] [windows] [video] [package]     (no word: demo)
 # demo: build the plugin and the headless host and run them; tests: the test tools besides
 # (GoogleTest, Google Benchmark, clang with libFuzzer, libpng for test files) and ffmpeg for the
 # clip tests; gallery: pngquant, which compresses the sheets in docs/gallery/; windows:
 # cross-build for Windows (mingw-w64, glad) and run the Windows host on Linux (wine on a virtual
-# X display); video: ffmpeg, which fxhost runs to read and write clips.
+# X display); video: ffmpeg, which fxhost runs to read and write clips; package: zip for the
+# Windows release archive and unzip, with which its checks open it.
 set -euo pipefail
 
 demo_packages=(
@@ -17,6 +18,7 @@ video_packages=(ffmpeg)
 tests_packages=(binutils libgtest-dev libbenchmark-dev clang libclang-rt-dev llvm libpng-dev "${video_packages[@]}")
 gallery_packages=(pngquant)
 windows_packages=(g++-mingw-w64-x86-64-posix python3-glad wine64 xvfb xauth)
+package_packages=(zip unzip)
 
 jobs=("$@")
 ((${#jobs[@]})) || jobs=(demo)
@@ -28,7 +30,8 @@ for job in "${jobs[@]}"; do
     gallery) wanted+=("${gallery_packages[@]}") ;;
     windows) wanted+=("${windows_packages[@]}") ;;
     video) wanted+=("${video_packages[@]}") ;;
-    *) echo "setup: unknown job '$job' (demo, tests, gallery, windows or video)" >&2; exit 2 ;;
+    package) wanted+=("${package_packages[@]}") ;;
+    *) echo "setup: unknown job '$job' (demo, tests, gallery, windows, video or package)" >&2; exit 2 ;;
   esac
 done
 

@@ -13,6 +13,7 @@ if [[ -z ${VM_WINDOWS_XVFB:-} ]]; then
 fi
 script=test-windows
 source "$root/scripts/steps.sh"
+source "$root/scripts/checks.sh"
 source "$root/scripts/demo_settings.sh"
 windows_dir=$(cd "${1:-$root/build-windows}" && pwd)
 linux_dir=$(cd "${2:-$root/build}" && pwd)
@@ -23,23 +24,6 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # wine: a prefix of its own in the build folder, quiet, and no Mono or Gecko to install.
 export WINEPREFIX=$windows_dir/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine_dir=/usr/lib/wine
-
-passed=0
-failed=0
-# check "what" LOG_NAME COMMAND...: one counted check, its output in build/logs/LOG_NAME.log.
-check() {
-  local what=$1 log=$log_dir/$2.log start=$SECONDS
-  shift 2
-  printf '%s: %s ... ' "$script" "$what"
-  if "$@" >"$log" 2>&1; then
-    passed=$((passed + 1))
-    printf 'ok (%s)\n' "$(duration $((SECONDS - start)))"
-  else
-    failed=$((failed + 1))
-    printf 'FAILED (%s)\n' "$(duration $((SECONDS - start)))"
-    show_log_tail "$log"
-  fi
-}
 
 # fxhost SIDE NAME ARGUMENTS...: the Linux or the Windows fxhost, run in the Windows build
 # folder, with "{plugin}" and "{out}" standing for that side's plugin and its file NAME.
@@ -106,5 +90,4 @@ check "preset: fxhost.exe writes the file Linux fxhost writes" windows-preset \
 check "clip: fxhost.exe answers that its build reads no clips" windows-clip clip_refused
 "$wine_dir/wineserver" -w
 
-echo "windows: ${passed} passed, ${failed} failed"
-((failed == 0))
+report_checks windows

@@ -2,11 +2,11 @@
 # Builds and runs every test three ways: a warning-free normal build, an AddressSanitizer +
 # UndefinedBehaviorSanitizer build, and the plugMain fuzzer for a bounded time; the thread tests
 # also run under ThreadSanitizer; the plugin and fxhost are cross-built for Windows and checked
-# under wine. One line per step with its time; builds, test runs and the
-# fuzzer write their output to build/logs/. The closing line counts the test cases that ctest
-# ran in every build, plus the fuzzer run.
+# under wine; the release archives are made twice and checked. One line per step with its time;
+# builds, test runs and the fuzzer write their output to build/logs/. The closing line counts the
+# test cases that ctest ran in every build, the Windows and the archive checks, and the fuzzer run.
 #   VM_FUZZ_SECONDS (default 90) sets the fuzzing time; 0 skips the fuzzer.
-#   VM_SKIP_WINDOWS=1 skips the Windows stage, and says so.
+#   VM_SKIP_WINDOWS=1 skips the Windows stage and the release archives, and says so.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 script=test
@@ -99,14 +99,16 @@ tsan_build() {
 step "ThreadSanitizer build: the plugin and the thread tests" build-tsan tsan_build
 run_tests "thread tests, ThreadSanitizer build" "$root/build-tsan" "$root/scripts/sanitizer_env.sh"
 
-# The Windows checks' own lines stay in their log; their counts make one line.
-run_windows_checks() {
-  local log=$log_dir/windows.log start=$SECONDS status=0
-  printf '%s: Windows plugin and fxhost.exe under wine, pictures equal to Linux ... ' "$script"
-  bash "$root/scripts/test-windows.sh" "$root/build-windows" "$root/build" >"$log" 2>&1 || status=$?
+# run_check_script "what" LOG_NAME WORD SCRIPT ARGUMENTS...: a script of checks whose own lines stay
+# in its log; its closing line, "WORD: N passed, M failed", makes one line here.
+run_check_script() {
+  local what=$1 log=$log_dir/$2.log word=$3 start=$SECONDS status=0
+  shift 3
+  printf '%s: %s ... ' "$script" "$what"
+  bash "$@" >"$log" 2>&1 || status=$?
   local ok failures
-  ok=$(sed -n 's/^windows: \([0-9]*\) passed.*/\1/p' "$log")
-  failures=$(sed -n 's/^windows: [0-9]* passed, \([0-9]*\) failed$/\1/p' "$log")
+  ok=$(sed -n "s/^$word: \([0-9]*\) passed.*/\1/p" "$log")
+  failures=$(sed -n "s/^$word: [0-9]* passed, \([0-9]*\) failed$/\1/p" "$log")
   # A run that broke off counts as one failure at least.
   if ((status != 0 && ${failures:-0} == 0)); then failures=1; fi
   passed=$((passed + ${ok:-0}))
@@ -117,11 +119,15 @@ run_windows_checks() {
 
 if [[ ${VM_SKIP_WINDOWS:-0} == 1 ]]; then
   echo "$script: Windows stage SKIPPED (VM_SKIP_WINDOWS=1): the Windows plugin and fxhost.exe were not built or checked"
+  echo "$script: release archives SKIPPED (VM_SKIP_WINDOWS=1): package.sh was not run or checked"
 else
   step "Windows setup: mingw-w64, glad, wine, Xvfb" setup-windows bash "$root/scripts/setup.sh" windows
   step "Windows cross-build, warnings as errors" build-windows bash "$root/scripts/build-windows.sh" \
     "$root/build-windows" -DVM_WERROR=ON
-  run_windows_checks
+  run_check_script "Windows plugin and fxhost.exe under wine, pictures equal to Linux" windows windows \
+    "$root/scripts/test-windows.sh" "$root/build-windows" "$root/build"
+  run_check_script "release archives: package.sh twice, both archives unpacked and checked" package package \
+    "$root/scripts/test-package.sh" "$root/build" "$root/build-package"
 fi
 
 if ((fuzz_seconds > 0)); then
