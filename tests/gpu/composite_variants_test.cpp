@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "effect/composite_key.h"
+#include "effect/frame_plan.h"
+#include "effect/option_lists.h"
 #include "effect/treatments.h"
-#include "shaders/shaders.h"
+#include "shaders/effect_bodies.h"
 #include "tests/support/composite_rig.h"
 
 namespace vmtest {
@@ -178,16 +179,13 @@ class CompositeVariantsTest : public CompositeTest {
     programs_.clear();
   }
 
-  static CompositeUniforms Uniforms(const SpecialisationCase& c, std::array<float, 2> maxUV) {
+  static veilmark::FramePlan Plan(const SpecialisationCase& c, std::array<float, 2> maxUV) {
     Veilmark4 effect;
     std::vector<float> values = ParameterValues(effect);
     for (const Setting& s : c.settings) {
       values[static_cast<size_t>(effect.Indices().*s.param + s.offset)] = s.value;
     }
-    const veilmark::ParamView params{values, effect.Indices()};
-    const veilmark::FrameSize size{kWidth, kHeight};
-    return veilmark::ComputeCompositeUniforms(params, size, maxUV, veilmark::ReadBlurControls(params, size),
-                                              c.blurPhase);
+    return veilmark::PlanFrame({values, effect.Indices()}, {kWidth, kHeight}, maxUV, c.blurPhase);
   }
 
   // The program specialised for the key, built once per key for the whole suite.
@@ -213,11 +211,12 @@ class CompositeVariantsTest : public CompositeTest {
     const OwnedTexture blurred(MakeTexture(kWidth / 2, kHeight / 2, blurredNoise.rgba, GL_RGBA8, GL_LINEAR));
     for (const SpecialisationCase& c : cases) {
       SCOPED_TRACE(c.name);
-      const CompositeUniforms u =
-          Uniforms(c, c.padded ? std::array<float, 2>{0.5f, 0.5f} : std::array<float, 2>{1.0f, 1.0f});
+      const veilmark::FramePlan plan =
+          Plan(c, c.padded ? std::array<float, 2>{0.5f, 0.5f} : std::array<float, 2>{1.0f, 1.0f});
+      const CompositeUniforms& u = plan.composite;
       const GLuint source = c.padded ? padded.id() : input.id();
-      fx::TabledProgram* specialised = Specialised(veilmark::KeyOf(u));
-      ASSERT_NE(specialised, nullptr) << veilmark::Definitions(veilmark::KeyOf(u));
+      fx::TabledProgram* specialised = Specialised(plan.program);
+      ASSERT_NE(specialised, nullptr) << veilmark::Definitions(plan.program);
       const Image full =
           CompositeRig::DrawWith(rig().full(), kWidth, kHeight, u, source, blurred.id(), GL_RGBA8);
       const Image fast =
@@ -245,7 +244,7 @@ TEST_F(CompositeVariantsTest, MasksFillsAndTheLookDrawTheFullProgramsPixels) {
 
 TEST_F(CompositeVariantsTest, FramesThatDrawAlikeShareAProgram) {
   const auto key = [](const std::vector<Setting>& settings) {
-    return veilmark::KeyOf(Uniforms({"", settings}, {1.0f, 1.0f}));
+    return Plan({"", settings}, {1.0f, 1.0f}).program;
   };
   // The blurs that show their pre-blurred picture as it is, at any amount.
   EXPECT_EQ(key(Treated(BlurType::kBox, BlurArea::kEverywhere, 0.3f)),
@@ -269,9 +268,9 @@ TEST_F(CompositeVariantsTest, FramesThatDrawAlikeShareAProgram) {
 }
 
 TEST_F(CompositeVariantsTest, SpecialisedProgramsHaveNoSelectorUniforms) {
-  const CompositeUniforms u =
-      Uniforms({"", Treated(BlurType::kPixelate, BlurArea::kEverywhere, 0.5f)}, {1, 1});
-  fx::TabledProgram* specialised = Specialised(veilmark::KeyOf(u));
+  const veilmark::FramePlan plan =
+      Plan({"", Treated(BlurType::kPixelate, BlurArea::kEverywhere, 0.5f)}, {1, 1});
+  fx::TabledProgram* specialised = Specialised(plan.program);
   ASSERT_NE(specialised, nullptr);
   for (const char* selector : {"uBlurType", "uBlurArea", "uHasBlur", "uShape", "uInv", "uOutside", "uAdj"}) {
     EXPECT_EQ(glGetUniformLocation(specialised->program.GetProgramID(), selector), -1) << selector;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "effect/frame_uniforms.h"
+#include "effect/composite_uniforms.h"
 #include "effect/prepass_uniforms.h"
 #include "fx/program_cache.h"
-#include "shaders/shaders.h"
+#include "shaders/effect_bodies.h"
 #include "tests/support/gl_call_counter.h"
 #include "tests/support/gl_errors.h"
 #include "tests/support/gl_test.h"
