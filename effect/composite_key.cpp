@@ -1,7 +1,6 @@
 #include "effect/composite_key.h"
 
 #include <cmath>
-#include <tuple>
 
 #include "fx/shader_assembly.h"
 
@@ -46,14 +45,6 @@ BlurArea VisibleArea(MaskPath mask, bool inverted, bool keepOutside, std::int32_
 }
 
 }  // namespace
-
-bool CompositeKey::operator==(const CompositeKey& other) const {
-  const auto fields = [](const CompositeKey& k) {
-    return std::tie(k.mask, k.shape, k.stretch, k.snap, k.invert, k.area, k.treated, k.treatment, k.look,
-                    k.outside);
-  };
-  return fields(*this) == fields(other);
-}
 
 CompositeKey KeyOf(const FrameSettings& frame) {
   const BlurControls& blur = frame.blur;

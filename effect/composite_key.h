@@ -1,6 +1,7 @@
 // Which branches of the composite shader a frame takes: the selectors a specialised composite
 // program fixes at compile time. Decided from the frame's settings, with every selector that
-// cannot change the picture set to one value, so that frames that draw alike share a program.
+// cannot change the picture set to one value, so that frames that draw alike share a program (the
+// program cache knows a program by its definitions).
 #pragma once
 
 #include <array>
@@ -37,9 +38,6 @@ struct CompositeKey {
   BlurType treatment;  // treatments that show the pre-blurred picture as it is share Gaussian's
   bool look;
   Outside outside;
-
-  bool operator==(const CompositeKey& other) const;
-  bool operator!=(const CompositeKey& other) const { return !(*this == other); }
 };
 
 CompositeKey KeyOf(const FrameSettings& frame);

@@ -243,28 +243,32 @@ TEST_F(CompositeVariantsTest, MasksFillsAndTheLookDrawTheFullProgramsPixels) {
 }
 
 TEST_F(CompositeVariantsTest, FramesThatDrawAlikeShareAProgram) {
-  const auto key = [](const std::vector<Setting>& settings) {
-    return Plan({"", settings}, {1.0f, 1.0f}).program;
+  // Frames share a program when its definitions are the same text.
+  const auto program = [](const std::vector<Setting>& settings) {
+    return veilmark::Definitions(Plan({"", settings}, {1.0f, 1.0f}).program);
+  };
+  const auto unchanged = [](const std::vector<Setting>& settings) {
+    return veilmark::ShowsInputUnchanged(Plan({"", settings}, {1.0f, 1.0f}).program);
   };
   // The blurs that show their pre-blurred picture as it is, at any amount.
-  EXPECT_EQ(key(Treated(BlurType::kBox, BlurArea::kEverywhere, 0.3f)),
-            key(Treated(BlurType::kHexBokeh, BlurArea::kEverywhere, 1.0f)));
+  EXPECT_EQ(program(Treated(BlurType::kBox, BlurArea::kEverywhere, 0.3f)),
+            program(Treated(BlurType::kHexBokeh, BlurArea::kEverywhere, 1.0f)));
   // Nothing outside the crop shows when the crop is the whole frame, and a cut-out outside shows
   // only the fill.
-  EXPECT_EQ(key(Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f)), key({}));
-  EXPECT_EQ(key(With(kCrop, Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f))), key(kCrop));
-  EXPECT_NE(key(With(kCrop, With(Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f),
-                                 {{&ParamIndices::outside, static_cast<float>(IdOf(Outside::kKeep))}}))),
-            key(With(kCrop, {{&ParamIndices::outside, static_cast<float>(IdOf(Outside::kKeep))}})));
-  EXPECT_TRUE(veilmark::ShowsInputUnchanged(key({})));
-  EXPECT_FALSE(veilmark::ShowsInputUnchanged(key(Treated(BlurType::kBox, BlurArea::kInsideCrop, 0.5f))));
-  EXPECT_FALSE(veilmark::ShowsInputUnchanged(key({{&ParamIndices::invertMask, 1.0f}})));
-  EXPECT_FALSE(veilmark::ShowsInputUnchanged(key({{&ParamIndices::leftFeather, 0.1f}})));
-  EXPECT_FALSE(veilmark::ShowsInputUnchanged(key({{&ParamIndices::rotation, 1.0f}})));
-  EXPECT_FALSE(veilmark::ShowsInputUnchanged(key({{&ParamIndices::leftCrop, 0.01f}})));
+  EXPECT_EQ(program(Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f)), program({}));
+  EXPECT_EQ(program(With(kCrop, Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f))), program(kCrop));
+  EXPECT_NE(program(With(kCrop, With(Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f),
+                                     {{&ParamIndices::outside, static_cast<float>(IdOf(Outside::kKeep))}}))),
+            program(With(kCrop, {{&ParamIndices::outside, static_cast<float>(IdOf(Outside::kKeep))}})));
+  EXPECT_TRUE(unchanged({}));
+  EXPECT_FALSE(unchanged(Treated(BlurType::kBox, BlurArea::kInsideCrop, 0.5f)));
+  EXPECT_FALSE(unchanged({{&ParamIndices::invertMask, 1.0f}}));
+  EXPECT_FALSE(unchanged({{&ParamIndices::leftFeather, 0.1f}}));
+  EXPECT_FALSE(unchanged({{&ParamIndices::rotation, 1.0f}}));
+  EXPECT_FALSE(unchanged({{&ParamIndices::leftCrop, 0.01f}}));
   // But the treatments that differ in the composite do not share.
-  EXPECT_NE(key(Treated(BlurType::kGaussian, BlurArea::kEverywhere, 0.5f)),
-            key(Treated(BlurType::kGlow, BlurArea::kEverywhere, 0.5f)));
+  EXPECT_NE(program(Treated(BlurType::kGaussian, BlurArea::kEverywhere, 0.5f)),
+            program(Treated(BlurType::kGlow, BlurArea::kEverywhere, 0.5f)));
 }
 
 TEST_F(CompositeVariantsTest, SpecialisedProgramsHaveNoSelectorUniforms) {
