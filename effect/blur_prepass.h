@@ -1,40 +1,21 @@
-// The blur pre-pass: reduces the input with the downsample shader, then blurs the reduced
-// picture with a dual-filter pyramid (a down and an up program) or one pass of the blur-kernel
-// shader, built per kernel the first time a frame needs it. Its render targets persist between
-// frames; release is explicit.
+// The blur pre-pass: carries out a frame's pre-pass plan. It reduces the input with the
+// downsample shader, then blurs the reduced picture with a dual-filter pyramid (a down and an up
+// program) or one pass of the blur-kernel shader, built per kernel the first time a frame needs
+// it. Its render targets persist between frames; release is explicit.
 #pragma once
 
 #include <array>
 
-#include "effect/treatments.h"
-#include "gl/gl.h"
+#include "effect/frame_settings.h"
+#include "effect/input_texture.h"
+#include "effect/prepass_plan.h"
 #include "fx/pass_state_scope.h"
 #include "fx/program_cache.h"
 #include "fx/render_target.h"
 #include "fx/screen_quad.h"
+#include "gl/gl.h"
 
 namespace veilmark {
-
-// The host's input texture as the pre-pass reads it.
-struct InputTexture {
-  GLuint name;
-  float maxU;  // picture width over allocated width
-  float maxV;
-  GLint width;  // picture size in texels
-  GLint height;
-  GLint allocatedWidth;  // the texture's size as the host describes it
-  GLint allocatedHeight;
-};
-
-struct PrepassSettings {
-  Kernel kernel;
-  float radius;  // pixels of the frame
-  float resolutionScale;
-  float angle;    // radians
-  float centerX;  // 0..1 from the left
-  float centerY;  // 0..1 from the bottom
-  int quality;
-};
 
 class BlurPrepass {
  public:
@@ -52,9 +33,9 @@ class BlurPrepass {
   void ReleaseTargets();
 
   // The texture of the pre-blurred picture, covering the whole frame, or 0 on failure. Every
-  // pass and target creation goes through the frame's pass scope; unit 0 is unbound afterwards.
-  GLuint Run(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const InputTexture& input, float width,
-             float height, const PrepassSettings& settings);
+  // pass and target creation goes through the frame's pass scope.
+  GLuint Run(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const InputTexture& input,
+             FrameSize size, const PrepassPlan& plan);
 
   bool HasOutput() const { return output_.Framebuffer() != 0; }
 
@@ -66,9 +47,9 @@ class BlurPrepass {
   };
 
   bool Downsample(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const InputTexture& input,
-                  float width, float height, int factor, Picture* reduced);
+                  FrameSize size, int factor, Picture* reduced);
   GLuint RunKernel(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const Picture& reduced,
-                   float width, float height, const PrepassSettings& settings, float radius);
+                   const PrepassPlan& plan);
   GLuint RunPyramid(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const Picture& reduced,
                     int levelCount);
   // The program of one kernel of the blur-kernel shader; nullptr when it cannot be built.

@@ -4,9 +4,9 @@
 // only during the blit. Release is explicit; the destructor makes no GL call.
 #pragma once
 
-#include "effect/blur_prepass.h"
-#include "gl/gl.h"
+#include "effect/input_texture.h"
 #include "fx/pass_state_scope.h"
+#include "gl/gl.h"
 
 namespace veilmark {
 
@@ -22,8 +22,6 @@ class InputBlit {
   // sRGB-decoded, or one that cannot be read as a framebuffer.
   bool CopyToHost(fx::PassStateScope& passes, const InputTexture& input);
   void Release();
-
-  GLuint Framebuffer() const { return framebuffer_; }
 
  private:
   GLuint framebuffer_ = 0;

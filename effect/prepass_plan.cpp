@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effect/option_lists.h"
+
 namespace veilmark {
 namespace {
 
@@ -13,6 +15,7 @@ constexpr int kMaxPyramidLevels = 7;
 constexpr float kSmallPyramidRadius = 384.0f;
 constexpr float kLargePyramidRadius = 768.0f;
 constexpr float kSmallRadiusPerScale = 24.0f;
+constexpr float kKernelSeed = 0.0f;
 
 // Radius per reduced pixel above which a single kernel pass reduces further.
 float KernelThreshold(int quality) {
@@ -42,6 +45,26 @@ Reduction PlanPyramidReduction(float radius, float width, float resolutionScale,
 }
 
 }  // namespace
+
+std::optional<PrepassPlan> PlanPrepass(const BlurControls& blur, FrameSize size) {
+  const Treatment& treatment = TreatmentOf(blur.type);
+  if (!blur.active || treatment.kernel == Kernel::kNone) return std::nullopt;
+  const float radius = std::max(blur.radius * treatment.radiusFactor, 1.0f);
+  const Reduction reduction =
+      PlanReduction(treatment.kernel, radius, size.width, blur.resolutionScale, blur.quality);
+  PrepassPlan plan{treatment.kernel, reduction.factor, 0, {}};
+  if (treatment.kernel == Kernel::kDualFilter) {
+    plan.pyramidLevels = PyramidLevelCount(reduction.radius, reduction.factor);
+  } else {
+    plan.kernelPass = {{size.width, size.height},
+                       IdOf(treatment.kernel),
+                       reduction.radius * treatment.kernelScale,
+                       blur.direction,
+                       blur.center,
+                       kKernelSeed};
+  }
+  return plan;
+}
 
 Reduction PlanReduction(Kernel kernel, float radius, float width, float resolutionScale, int quality) {
   if (kernel == Kernel::kDualFilter) return PlanPyramidReduction(radius, width, resolutionScale, quality);

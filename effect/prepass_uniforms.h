@@ -1,6 +1,7 @@
 // The uniforms of the pre-pass programs, each struct with the one list of its fields that the
-// passes set them by and the tests check the shaders against. A program specialised for one kernel
-// or one direction has no use for the selector uniform (uType, uUp); it is not set there.
+// passes set them by and the tests check the shaders against, and what else the programs are
+// made of: their layouts and the definitions that specialise them. A program specialised for one
+// kernel or one direction has no use for the selector uniform (uType, uUp); it is not set there.
 #pragma once
 
 #include <array>

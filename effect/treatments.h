@@ -1,19 +1,25 @@
-// The numbering of the effect's options, in one place. An option's position in its list is its
-// id: the value the host stores, the index into these tables and the number the shaders compare
-// with (they get the ids as constants generated from these tables, named after the option texts:
-// TREATMENT_TILT_SHIFT, SHAPE_STAR_4, AREA_OUTSIDE_CROP, OUTSIDE_KEEP, KERNEL_SMEAR, MASK_SHAPE).
+// The treatments of "Blur Type", one row each: everything the effect knows about a treatment
+// beside its GLSL. The number of options the host sees, the shader constants, the pre-pass the
+// frame plans, the cell size and the composite program's key all follow the rows.
+//
+// Adding a treatment:
+// 1. its BlurType below and its row at the end of kTreatments (an id is what hosts store in
+// their compositions: rows are never reordered; the static_assert at the end checks the order);
+// 2. its branch in effected() of the composite shader (shaders/composite.cpp), compared with the
+// row's constant;
+// 3. the number of blur types in the plugin's description (effect/plugin_registration.cpp), which
+// a static_assert there holds against this table.
+// A treatment that needs a new blur-kernel pass also adds its Kernel, its row in kKernels and its
+// branch in the blur-kernel shader (shaders/blur_kernel.cpp).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-namespace veilmark {
+#include "effect/option_table.h"
 
-template <class Id>
-constexpr std::int32_t IdOf(Id id) {
-  return static_cast<std::int32_t>(id);
-}
+namespace veilmark {
 
 // The pass that makes a treatment's pre-blurred picture: the dual-filter pyramid or one kernel of
 // the blur-kernel shader. kNone: the treatment reads the sharp input only.
@@ -29,6 +35,19 @@ enum class Kernel : std::int32_t {
   kSmear,
   kHexBokeh,
 };
+
+// The kernels, for their shader constants.
+inline constexpr std::array<Option<Kernel>, 9> kKernels = {{
+    {Kernel::kDualFilter, "Dual Filter", "KERNEL_DUAL_FILTER"},
+    {Kernel::kBox, "Box", "KERNEL_BOX"},
+    {Kernel::kLensBokeh, "Lens Bokeh", "KERNEL_LENS_BOKEH"},
+    {Kernel::kZoom, "Zoom", "KERNEL_ZOOM"},
+    {Kernel::kMotion, "Motion", "KERNEL_MOTION"},
+    {Kernel::kSpin, "Spin", "KERNEL_SPIN"},
+    {Kernel::kFrostedGlass, "Frosted Glass", "KERNEL_FROSTED_GLASS"},
+    {Kernel::kSmear, "Smear", "KERNEL_SMEAR"},
+    {Kernel::kHexBokeh, "Hex Bokeh", "KERNEL_HEX_BOKEH"},
+}};
 
 // "Blur Type".
 enum class BlurType : std::int32_t {
@@ -59,180 +78,82 @@ enum class BlurType : std::int32_t {
   kTrianglePixelate,
 };
 
+// The cell size of the cell treatments: from "Blur Scale" alone, or grown with the blur radius.
+enum class CellRule : std::int32_t { kScale, kScaleAndRadius };
+
 struct Treatment {
   BlurType id;
-  const char* name;
+  const char* name;      // the option text the host shows
+  const char* constant;  // the GLSL constant its branch of the composite compares with
   Kernel kernel;
-  float radiusMultiplier;  // on the base radius, for the pre-pass
-  bool cellFromRadius;     // its cell size grows with the radius
-  bool showsBlurAsIs;      // the composite shows the pre-blurred picture unchanged
+  float radiusFactor;  // the pre-pass radius over the base radius
+  float kernelScale;   // the part of the pre-pass radius a blur-kernel pass reaches (its uR)
+  CellRule cellRule;
+  bool showsBlurAsIs;  // the composite shows the pre-blurred picture unchanged
 };
 
-inline constexpr std::array<Treatment, 25> kTreatments = {{
-    {BlurType::kGaussian, "Gaussian", Kernel::kDualFilter, 1.0f, false, true},
-    {BlurType::kBox, "Box", Kernel::kBox, 1.0f, false, true},
-    {BlurType::kLensBokeh, "Lens Bokeh", Kernel::kLensBokeh, 1.0f, false, true},
-    {BlurType::kZoom, "Zoom", Kernel::kZoom, 1.0f, false, true},
-    {BlurType::kMotion, "Motion", Kernel::kMotion, 1.0f, false, true},
-    {BlurType::kSpin, "Spin", Kernel::kSpin, 1.0f, false, true},
-    {BlurType::kFrostedGlass, "Frosted Glass", Kernel::kFrostedGlass, 1.0f, false, true},
-    {BlurType::kPixelate, "Pixelate", Kernel::kNone, 1.0f, false, false},
-    {BlurType::kHexPixelate, "Hex Pixelate", Kernel::kNone, 1.0f, false, false},
-    {BlurType::kProgressive, "Progressive", Kernel::kDualFilter, 1.0f, false, false},
-    {BlurType::kGlow, "Glow", Kernel::kDualFilter, 1.0f, false, false},
-    {BlurType::kTiltShift, "Tilt-Shift", Kernel::kDualFilter, 1.0f, false, false},
-    {BlurType::kIrisFocus, "Iris Focus", Kernel::kDualFilter, 1.0f, false, false},
-    {BlurType::kChromatic, "Chromatic", Kernel::kDualFilter, 0.3f, false, false},
-    {BlurType::kSoftFocus, "Soft Focus", Kernel::kDualFilter, 1.0f, false, false},
-    {BlurType::kFlutedGlass, "Fluted Glass", Kernel::kDualFilter, 0.35f, false, false},
-    {BlurType::kRippleGlass, "Ripple Glass", Kernel::kDualFilter, 0.35f, false, false},
-    {BlurType::kShowerGlass, "Shower Glass", Kernel::kDualFilter, 0.45f, false, false},
-    {BlurType::kCrystallize, "Crystallize", Kernel::kNone, 1.0f, true, false},
-    {BlurType::kTiles, "Tiles", Kernel::kNone, 1.0f, true, false},
-    {BlurType::kLightStreak, "Light Streak", Kernel::kMotion, 2.0f, false, false},
-    {BlurType::kSmear, "Smear", Kernel::kSmear, 1.5f, false, true},
-    {BlurType::kGhost, "Ghost", Kernel::kDualFilter, 0.2f, false, false},
-    {BlurType::kHexBokeh, "Hex Bokeh", Kernel::kHexBokeh, 1.0f, false, true},
-    {BlurType::kTrianglePixelate, "Triangle Pixelate", Kernel::kNone, 1.0f, true, false},
-}};
+inline constexpr std::array kTreatments = {
+    // clang-format off
+    //        id                           option text          GLSL constant
+    //        kernel                 radius  kernel  cell rule                  shows the
+    //                               factor  scale                              blur as is
+    Treatment{BlurType::kGaussian,         "Gaussian",          "TREATMENT_GAUSSIAN",
+              Kernel::kDualFilter,   1.0f,   1.0f,   CellRule::kScale,          true},
+    Treatment{BlurType::kBox,              "Box",               "TREATMENT_BOX",
+              Kernel::kBox,          1.0f,   1.0f,   CellRule::kScale,          true},
+    Treatment{BlurType::kLensBokeh,        "Lens Bokeh",        "TREATMENT_LENS_BOKEH",
+              Kernel::kLensBokeh,    1.0f,   1.0f,   CellRule::kScale,          true},
+    Treatment{BlurType::kZoom,             "Zoom",              "TREATMENT_ZOOM",
+              Kernel::kZoom,         1.0f,   1.0f,   CellRule::kScale,          true},
+    Treatment{BlurType::kMotion,           "Motion",            "TREATMENT_MOTION",
+              Kernel::kMotion,       1.0f,   1.0f,   CellRule::kScale,          true},
+    Treatment{BlurType::kSpin,             "Spin",              "TREATMENT_SPIN",
+              Kernel::kSpin,         1.0f,   0.5f,   CellRule::kScale,          true},
+    Treatment{BlurType::kFrostedGlass,     "Frosted Glass",     "TREATMENT_FROSTED_GLASS",
+              Kernel::kFrostedGlass, 1.0f,   1.0f,   CellRule::kScale,          true},
+    Treatment{BlurType::kPixelate,         "Pixelate",          "TREATMENT_PIXELATE",
+              Kernel::kNone,         1.0f,   1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kHexPixelate,      "Hex Pixelate",      "TREATMENT_HEX_PIXELATE",
+              Kernel::kNone,         1.0f,   1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kProgressive,      "Progressive",       "TREATMENT_PROGRESSIVE",
+              Kernel::kDualFilter,   1.0f,   1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kGlow,             "Glow",              "TREATMENT_GLOW",
+              Kernel::kDualFilter,   1.0f,   1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kTiltShift,        "Tilt-Shift",        "TREATMENT_TILT_SHIFT",
+              Kernel::kDualFilter,   1.0f,   1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kIrisFocus,        "Iris Focus",        "TREATMENT_IRIS_FOCUS",
+              Kernel::kDualFilter,   1.0f,   1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kChromatic,        "Chromatic",         "TREATMENT_CHROMATIC",
+              Kernel::kDualFilter,   0.3f,   1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kSoftFocus,        "Soft Focus",        "TREATMENT_SOFT_FOCUS",
+              Kernel::kDualFilter,   1.0f,   1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kFlutedGlass,      "Fluted Glass",      "TREATMENT_FLUTED_GLASS",
+              Kernel::kDualFilter,   0.35f,  1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kRippleGlass,      "Ripple Glass",      "TREATMENT_RIPPLE_GLASS",
+              Kernel::kDualFilter,   0.35f,  1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kShowerGlass,      "Shower Glass",      "TREATMENT_SHOWER_GLASS",
+              Kernel::kDualFilter,   0.45f,  1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kCrystallize,      "Crystallize",       "TREATMENT_CRYSTALLIZE",
+              Kernel::kNone,         1.0f,   1.0f,   CellRule::kScaleAndRadius, false},
+    Treatment{BlurType::kTiles,            "Tiles",             "TREATMENT_TILES",
+              Kernel::kNone,         1.0f,   1.0f,   CellRule::kScaleAndRadius, false},
+    Treatment{BlurType::kLightStreak,      "Light Streak",      "TREATMENT_LIGHT_STREAK",
+              Kernel::kMotion,       2.0f,   1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kSmear,            "Smear",             "TREATMENT_SMEAR",
+              Kernel::kSmear,        1.5f,   1.0f,   CellRule::kScale,          true},
+    Treatment{BlurType::kGhost,            "Ghost",             "TREATMENT_GHOST",
+              Kernel::kDualFilter,   0.2f,   1.0f,   CellRule::kScale,          false},
+    Treatment{BlurType::kHexBokeh,         "Hex Bokeh",         "TREATMENT_HEX_BOKEH",
+              Kernel::kHexBokeh,     1.0f,   1.0f,   CellRule::kScale,          true},
+    Treatment{BlurType::kTrianglePixelate, "Triangle Pixelate", "TREATMENT_TRIANGLE_PIXELATE",
+              Kernel::kNone,         1.0f,   1.0f,   CellRule::kScaleAndRadius, false},
+    // clang-format on
+};
+
+static_assert(NumberedInOrder(kTreatments) && NumberedInOrder(kKernels));
+
+constexpr std::int32_t kLastBlurType = static_cast<std::int32_t>(kTreatments.size()) - 1;
 
 constexpr const Treatment& TreatmentOf(BlurType type) { return kTreatments[static_cast<std::size_t>(type)]; }
-
-// An option of the other option parameters.
-template <class Id>
-struct Option {
-  Id id;
-  const char* name;
-};
-
-// "Shape".
-enum class Shape : std::int32_t {
-  kRectangle,
-  kSquare,
-  kCircle,
-  kEllipse,
-  kTriangle,
-  kDiamond,
-  kPentagon,
-  kHexagon,
-  kOctagon,
-  kStar4,
-  kStar5,
-  kStar6,
-  kStar8,
-  kHeart,
-  kCross,
-  kRing,
-  kArrow,
-  kTrapezoid,
-  kParallelogram,
-  kRoundedRect,
-  kAstroid,
-};
-
-inline constexpr std::array<Option<Shape>, 21> kShapes = {{
-    {Shape::kRectangle, "Rectangle"},
-    {Shape::kSquare, "Square"},
-    {Shape::kCircle, "Circle"},
-    {Shape::kEllipse, "Ellipse"},
-    {Shape::kTriangle, "Triangle"},
-    {Shape::kDiamond, "Diamond"},
-    {Shape::kPentagon, "Pentagon"},
-    {Shape::kHexagon, "Hexagon"},
-    {Shape::kOctagon, "Octagon"},
-    {Shape::kStar4, "Star 4"},
-    {Shape::kStar5, "Star 5"},
-    {Shape::kStar6, "Star 6"},
-    {Shape::kStar8, "Star 8"},
-    {Shape::kHeart, "Heart"},
-    {Shape::kCross, "Cross"},
-    {Shape::kRing, "Ring"},
-    {Shape::kArrow, "Arrow"},
-    {Shape::kTrapezoid, "Trapezoid"},
-    {Shape::kParallelogram, "Parallelogram"},
-    {Shape::kRoundedRect, "Rounded Rect"},
-    {Shape::kAstroid, "Astroid"},
-}};
-
-// "Shape Fit".
-enum class ShapeFit : std::int32_t { kStretchToCrop, kKeepRatio };
-
-inline constexpr std::array<Option<ShapeFit>, 2> kShapeFits = {{
-    {ShapeFit::kStretchToCrop, "Stretch to Crop"},
-    {ShapeFit::kKeepRatio, "Keep Ratio"},
-}};
-
-// "Blur Area".
-enum class BlurArea : std::int32_t { kNone, kOutsideCrop, kInsideCrop, kEverywhere };
-
-inline constexpr std::array<Option<BlurArea>, 4> kBlurAreas = {{
-    {BlurArea::kNone, "None"},
-    {BlurArea::kOutsideCrop, "Outside Crop"},
-    {BlurArea::kInsideCrop, "Inside Crop"},
-    {BlurArea::kEverywhere, "Everywhere"},
-}};
-
-// "Blur Quality".
-enum class BlurQuality : std::int32_t { kFast, kBalanced, kHigh };
-
-inline constexpr std::array<Option<BlurQuality>, 3> kBlurQualities = {{
-    {BlurQuality::kFast, "Fast"},
-    {BlurQuality::kBalanced, "Balanced"},
-    {BlurQuality::kHigh, "High"},
-}};
-
-// "Outside".
-enum class Outside : std::int32_t { kCutOut, kKeep };
-
-inline constexpr std::array<Option<Outside>, 2> kOutsides = {{
-    {Outside::kCutOut, "Cut Out"},
-    {Outside::kKeep, "Keep"},
-}};
-
-// The kernels of the pre-pass, for their shader constants.
-inline constexpr std::array<Option<Kernel>, 9> kKernels = {{
-    {Kernel::kDualFilter, "Dual Filter"},
-    {Kernel::kBox, "Box"},
-    {Kernel::kLensBokeh, "Lens Bokeh"},
-    {Kernel::kZoom, "Zoom"},
-    {Kernel::kMotion, "Motion"},
-    {Kernel::kSpin, "Spin"},
-    {Kernel::kFrostedGlass, "Frosted Glass"},
-    {Kernel::kSmear, "Smear"},
-    {Kernel::kHexBokeh, "Hex Bokeh"},
-}};
-
-// How the composite works out the crop mask: the whole frame inside (every pixel's coverage is
-// exactly 1), the rectangle's per-side coverage, or a signed distance to the shape.
-enum class MaskPath : std::int32_t { kWholeFrame, kRectangle, kShape };
-
-inline constexpr std::array<Option<MaskPath>, 3> kMaskPaths = {{
-    {MaskPath::kWholeFrame, "Whole Frame"},
-    {MaskPath::kRectangle, "Rectangle"},
-    {MaskPath::kShape, "Shape"},
-}};
-
-// The option texts of a table, in option order, as the parameter declaration takes them.
-template <class Row, std::size_t N>
-constexpr std::array<const char*, N> OptionNames(const std::array<Row, N>& table) {
-  std::array<const char*, N> names{};
-  for (std::size_t i = 0; i < N; ++i) names[i] = table[i].name;
-  return names;
-}
-
-// True when every row sits at the position its id names.
-template <class Row, std::size_t N>
-constexpr bool NumberedInOrder(const std::array<Row, N>& table, std::int32_t first = 0) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (IdOf(table[i].id) != first + static_cast<std::int32_t>(i)) return false;
-  }
-  return true;
-}
-
-static_assert(NumberedInOrder(kTreatments) && NumberedInOrder(kShapes) && NumberedInOrder(kShapeFits) &&
-              NumberedInOrder(kBlurAreas) && NumberedInOrder(kBlurQualities) && NumberedInOrder(kOutsides) &&
-              NumberedInOrder(kKernels) && NumberedInOrder(kMaskPaths));
-
-constexpr std::int32_t kLastBlurType = IdOf(kTreatments.back().id);
 
 }  // namespace veilmark

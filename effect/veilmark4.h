@@ -1,13 +1,15 @@
-// The crop-and-blur effect: one instance per use of the effect in the host.
+// The crop-and-blur effect: one instance per use of the effect in the host. Its methods live by
+// part: veilmark4_lifecycle.cpp (construction, InitGL, DeInitGL), veilmark4_parameters.cpp (the
+// parameter declarations) and veilmark4_frame.cpp (ProcessOpenGL).
 #pragma once
 
 #include <cstddef>
 
 #include "effect/blur_prepass.h"
-#include "effect/composite_key.h"
-#include "effect/frame_uniforms.h"
+#include "effect/frame_plan.h"
 #include "effect/input_blit.h"
 #include "effect/param_indices.h"
+#include "effect/param_view.h"
 #include "fx/base.h"
 #include "fx/gl_context.h"
 #include "fx/pass_state_scope.h"
@@ -35,15 +37,13 @@ class Veilmark4 : public fx::Base {
   void DeclareBlurLookParams();
   void DeclareOutsideParams();
 
+  veilmark::ParamView Params() const { return {Values(), indices_}; }
   veilmark::FrameSize CurrentFrameSize() const;
-  // The uniforms of a frame of the current parameter values, the blur phase already advanced.
-  veilmark::CompositeUniforms CurrentUniforms(veilmark::FrameSize size, std::array<float, 2> maxUV,
-                                              const veilmark::BlurControls& blur) const;
-  // Runs the pre-pass when the treatment shows and needs it and answers its texture (0 when
-  // none); releases the pre-pass targets when it does not run.
-  GLuint PrepareBlur(fx::PassStateScope& passes, const veilmark::InputTexture& input,
-                     veilmark::FrameSize size, const veilmark::BlurControls& blur, bool treated);
   void AdvanceBlurPhase(double frameDelta);
+  // The pre-blurred picture of the plan (0 when there is none, or on failure); releases the
+  // pre-pass targets in a frame without one.
+  GLuint RunPrepass(fx::PassStateScope& passes, const veilmark::InputTexture& input, veilmark::FrameSize size,
+                    const veilmark::FramePlan& plan);
 
   fx::GlContextIdentity context_;  // the host's context at InitGL: the only one the GL objects live on
   fx::ProgramCache composites_;

@@ -71,6 +71,16 @@ void PassStateScope::ClearOwnTarget() {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
+void PassStateScope::UseInputs(GLuint program, const std::array<GLuint, 2>& textures) {
+  glUseProgram(program);
+  // Unit 1 first, so that unit 0 is the active one afterwards.
+  for (GLuint unit = kUnitsUsed; unit-- > 0;) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, textures[unit]);
+  }
+  drew_ = true;
+}
+
 void PassStateScope::UseHostTarget() {
   BindHostTarget();
   // An unculled, filled quad; the host's own blending, scissor and masks apply to the picture.
@@ -100,6 +110,7 @@ void PassStateScope::UseOwnReadFramebuffer(GLuint framebuffer) {
 
 void PassStateScope::BlitToHostTarget(GLint width, GLint height) {
   ApplyRaster(hostRaster_);
+  drew_ = true;
   const std::array<GLint, 4>& v = hostViewport_;
   glBlitFramebuffer(0, 0, width, height, v[0], v[1], v[0] + v[2], v[1] + v[3], GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
@@ -107,6 +118,7 @@ void PassStateScope::BlitToHostTarget(GLint width, GLint height) {
 
 void PassStateScope::EndScope() {
   if (!active_.End()) return;
+  if (drew_) UnbindInputs();
   BindHostTarget();
   ApplyRaster(hostRaster_);
   if (samplersChanged_) {
@@ -140,6 +152,14 @@ void PassStateScope::UseDefaultSamplers() {
   // Sampler 0: each texture's own filtering and wrapping.
   for (GLuint unit = 0; unit < kUnitsUsed; ++unit) glBindSampler(unit, 0);
   samplersChanged_ = true;
+}
+
+void PassStateScope::UnbindInputs() {
+  glUseProgram(0);
+  for (GLuint unit = kUnitsUsed; unit-- > 0;) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
 }
 
 void PassStateScope::BindHostTarget() {

@@ -1,13 +1,20 @@
 // The GL state of one frame's passes, owned in one place. A frame opens the scope before its
 // first GL change: it reads the host's state once, with a fixed set of queries, and makes unit 0
-// active. Each pass then asks for the state it draws under, and when the scope ends every host
-// value it changed is put back. The passes use texture units 0 and 1 only.
+// active. Each pass then asks for the state it draws under (its target, its program and the
+// textures on units 0 and 1, the only units the passes use) just before it draws, and when the
+// scope ends every host value it changed is put back. A frame that drew or blitted anything ends
+// with program 0, units 0 and 1 empty and unit 0 active.
+//
+// Scoped bindings keep working under the scope: each binds within one call and ends with its
+// binding at 0, as the quad's vertex array does around its draw (so no vertex array is bound
+// between passes or after the frame), a texture while it is allocated, a program while its
+// uniforms are resolved. A pass's own state is set after them, so none has to end early.
 #pragma once
 
 #include <array>
 
-#include "gl/gl.h"
 #include "fx/scoped_bindings.h"
+#include "gl/gl.h"
 
 namespace fx {
 
@@ -38,6 +45,9 @@ class PassStateScope {
   void PrepareAllocation();
   // Clears the own target bound by UseOwnTarget to transparent black.
   void ClearOwnTarget();
+  // The program a pass draws with and the textures it reads on units 0 and 1 (0 leaves a unit
+  // empty); unit 0 stays active. The program is current from here on, for the pass's uniforms.
+  void UseInputs(GLuint program, const std::array<GLuint, 2>& textures);
   // Drawing into the host's framebuffers and viewport as they were when the scope began, under
   // the host's blending, scissor, depth, colour mask and sRGB settings, with culling off, filled
   // polygons and sampler 0 on units 0 and 1.
@@ -60,6 +70,7 @@ class PassStateScope {
   void ApplyRaster(const RasterState& wanted);
   void UseDefaultSamplers();
   void BindHostTarget();
+  void UnbindInputs();
 
   // The host's values, read when the scope began.
   RasterState hostRaster_;
@@ -76,6 +87,7 @@ class PassStateScope {
   bool samplersChanged_ = false;
   bool unpackBufferChanged_ = false;
   bool clearColorChanged_ = false;
+  bool drew_ = false;  // a pass set its inputs, or a blit reached the host's framebuffer
   ffglex::ScopeFlag active_;
 };
 

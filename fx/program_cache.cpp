@@ -47,12 +47,6 @@ void ProgramCache::Release() {
   fullFailed_ = false;
 }
 
-std::size_t ProgramCache::ProgramCount() const {
-  std::size_t count = full_.program.GetProgramID() != 0 ? 1 : 0;
-  for (const Entry& entry : entries_) count += entry.ok ? 1 : 0;
-  return count;
-}
-
 TabledProgram* ProgramCache::FullProgram() {
   if (full_.program.GetProgramID() != 0) return &full_;
   // Tried once: a body that does not build without definitions will not build on the next frame.

@@ -39,9 +39,6 @@ class ProgramCache {
   TabledProgram* Find(const std::string& definitions);
   void Release();
 
-  // Programs built and not released, the full program included.
-  std::size_t ProgramCount() const;
-
  private:
   struct Entry {
     std::string definitions;

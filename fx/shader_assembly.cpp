@@ -1,7 +1,9 @@
 #include "fx/shader_assembly.h"
 
+#include <utility>
+
 #include "host/log.h"
-#include "shaders/shaders.h"
+#include "shaders/framework_texts.h"
 
 namespace fx {
 namespace {
@@ -10,15 +12,24 @@ namespace {
 // version line.
 constexpr const char* kPreludeLine = "#line 2\n";
 
+// A function's own static, so that a hand-over from another file's static initialisation finds
+// it made, whatever the order in which the files' statics are made.
+std::string& Preamble() {
+  static std::string preamble;
+  return preamble;
+}
+
 }  // namespace
+
+void SetShaderPreamble(std::string preamble) { Preamble() = std::move(preamble); }
 
 std::string DefineLine(const std::string& name, int value) {
   return "#define " + name + " " + std::to_string(value) + "\n";
 }
 
 std::string AssembleFragment(const std::string& definitions, const char* fragmentBody) {
-  return std::string(shaders::kVersionLine) + shaders::OptionIdDefinitions() + definitions + kPreludeLine +
-         shaders::kPrelude + (fragmentBody != nullptr ? fragmentBody : "");
+  return std::string(shaders::kVersionLine) + Preamble() + definitions + kPreludeLine + shaders::kPrelude +
+         (fragmentBody != nullptr ? fragmentBody : "");
 }
 
 bool CompileWithPrelude(ShaderProgram& program, const char* fragmentBody, const char* vertexSource) {

@@ -1,7 +1,7 @@
-// Builds a program from a fragment body: the version line, the generated option ids and the shared
-// prelude go in front of it, and it is paired with the quad vertex shader unless a vertex source is
-// given. A specialised build also puts definitions (preprocessor constants that select the body's
-// branches at compile time) in front of the prelude.
+// Builds a program from a fragment body: the version line, the effect's shader preamble and the
+// shared prelude go in front of it, and it is paired with the quad vertex shader unless a vertex
+// source is given. A specialised build also puts definitions (preprocessor constants that select
+// the body's branches at compile time) in front of the prelude.
 #pragma once
 
 #include <string>
@@ -12,6 +12,12 @@ namespace fx {
 
 // The host log line of a failed build.
 inline constexpr const char* kShaderCompileFailed = "Olvanworks: shader compile failed";
+
+// The constants every fragment source defines ahead of the prelude and the body: the effect's
+// option ids, which the prelude's shape library and the bodies compare with. The effect hands
+// them over once, while its library loads, before any program is built; afterwards they are only
+// read.
+void SetShaderPreamble(std::string preamble);
 
 // One preprocessor constant as definitions hold it: "#define NAME value" and a line break.
 std::string DefineLine(const std::string& name, int value);

@@ -9,6 +9,8 @@ namespace fx {
 namespace {
 
 constexpr GLsizei kLinkLogCapacity = 1024;
+// A program that does not link is no stage's fault: its diagnostic says so.
+constexpr const char* kLinkErrorPrefix = "Program link error: ";
 
 bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
@@ -80,7 +82,7 @@ bool ShaderProgram::Link() {
   GLsizei written = 0;
   glGetProgramInfoLog(program_, kLinkLogCapacity - 1, &written, log.data());
   log[static_cast<std::size_t>(written)] = '\0';
-  DebugOutput(std::string("Fragment Shader error: ") + log.data());
+  DebugOutput(kLinkErrorPrefix + std::string(log.data()));
   return false;
 }
 

@@ -92,9 +92,6 @@ class UniformTable {
     }
   }
 
-  // The location of the i-th name; -1 when the program does not use it.
-  GLint Location(std::size_t i) const { return i < locations_.size() ? locations_[i] : -1; }
-
  private:
   std::vector<GLint> locations_;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test three ways: a warning-free normal build, an AddressSanitizer +
+# Checks that every #include points down the floors (scripts/check_includes.sh), then builds and
+# runs every test three ways: a warning-free normal build, an AddressSanitizer +
 # UndefinedBehaviorSanitizer build, and the plugMain fuzzer for a bounded time; the thread tests
 # also run under ThreadSanitizer; the plugin and fxhost are cross-built for Windows and checked
 # under wine; the release archives are made twice and checked. One line per step with its time;
@@ -73,6 +74,8 @@ run_fuzzer() {
   fi
 }
 
+# Before anything is built: an include that points up a floor fails the run at once.
+step "includes point down the floors" includes bash "$root/scripts/check_includes.sh"
 step "setup" setup bash "$root/scripts/setup.sh" demo tests
 
 # The options are explicit: demo.sh builds into the same folder without tests and benchmarks.

@@ -1,4 +1,4 @@
-#include "shaders/shaders.h"
+#include "shaders/effect_bodies.h"
 
 namespace shaders {
 

@@ -1,4 +1,4 @@
-#include "shaders/shaders.h"
+#include "shaders/framework_texts.h"
 
 namespace shaders {
 

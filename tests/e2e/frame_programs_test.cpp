@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/option_lists.h"
 #include "effect/treatments.h"
 #include "effect/veilmark4.h"
 #include "tests/support/composite_rig.h"

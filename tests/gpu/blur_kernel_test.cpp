@@ -8,7 +8,7 @@
 #include "effect/prepass_uniforms.h"
 #include "effect/treatments.h"
 #include "fx/program_cache.h"
-#include "shaders/shaders.h"
+#include "shaders/effect_bodies.h"
 #include "tests/support/blur_kernel_reference.h"
 #include "tests/support/gl_test.h"
 

@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "effect/composite_key.h"
+#include "effect/frame_plan.h"
+#include "effect/option_lists.h"
 #include "effect/treatments.h"
-#include "shaders/shaders.h"
+#include "shaders/effect_bodies.h"
 #include "tests/support/composite_rig.h"
 
 namespace vmtest {
@@ -178,16 +179,13 @@ class CompositeVariantsTest : public CompositeTest {
     programs_.clear();
   }
 
-  static CompositeUniforms Uniforms(const SpecialisationCase& c, std::array<float, 2> maxUV) {
+  static veilmark::FramePlan Plan(const SpecialisationCase& c, std::array<float, 2> maxUV) {
     Veilmark4 effect;
     std::vector<float> values = ParameterValues(effect);
     for (const Setting& s : c.settings) {
       values[static_cast<size_t>(effect.Indices().*s.param + s.offset)] = s.value;
     }
-    const veilmark::ParamView params{values, effect.Indices()};
-    const veilmark::FrameSize size{kWidth, kHeight};
-    return veilmark::ComputeCompositeUniforms(params, size, maxUV, veilmark::ReadBlurControls(params, size),
-                                              c.blurPhase);
+    return veilmark::PlanFrame({values, effect.Indices()}, {kWidth, kHeight}, maxUV, c.blurPhase);
   }
 
   // The program specialised for the key, built once per key for the whole suite.
@@ -213,11 +211,12 @@ class CompositeVariantsTest : public CompositeTest {
     const OwnedTexture blurred(MakeTexture(kWidth / 2, kHeight / 2, blurredNoise.rgba, GL_RGBA8, GL_LINEAR));
     for (const SpecialisationCase& c : cases) {
       SCOPED_TRACE(c.name);
-      const CompositeUniforms u =
-          Uniforms(c, c.padded ? std::array<float, 2>{0.5f, 0.5f} : std::array<float, 2>{1.0f, 1.0f});
+      const veilmark::FramePlan plan =
+          Plan(c, c.padded ? std::array<float, 2>{0.5f, 0.5f} : std::array<float, 2>{1.0f, 1.0f});
+      const CompositeUniforms& u = plan.composite;
       const GLuint source = c.padded ? padded.id() : input.id();
-      fx::TabledProgram* specialised = Specialised(veilmark::KeyOf(u));
-      ASSERT_NE(specialised, nullptr) << veilmark::Definitions(veilmark::KeyOf(u));
+      fx::TabledProgram* specialised = Specialised(plan.program);
+      ASSERT_NE(specialised, nullptr) << veilmark::Definitions(plan.program);
       const Image full =
           CompositeRig::DrawWith(rig().full(), kWidth, kHeight, u, source, blurred.id(), GL_RGBA8);
       const Image fast =
@@ -244,34 +243,38 @@ TEST_F(CompositeVariantsTest, MasksFillsAndTheLookDrawTheFullProgramsPixels) {
 }
 
 TEST_F(CompositeVariantsTest, FramesThatDrawAlikeShareAProgram) {
-  const auto key = [](const std::vector<Setting>& settings) {
-    return veilmark::KeyOf(Uniforms({"", settings}, {1.0f, 1.0f}));
+  // Frames share a program when its definitions are the same text.
+  const auto program = [](const std::vector<Setting>& settings) {
+    return veilmark::Definitions(Plan({"", settings}, {1.0f, 1.0f}).program);
+  };
+  const auto unchanged = [](const std::vector<Setting>& settings) {
+    return veilmark::ShowsInputUnchanged(Plan({"", settings}, {1.0f, 1.0f}).program);
   };
   // The blurs that show their pre-blurred picture as it is, at any amount.
-  EXPECT_EQ(key(Treated(BlurType::kBox, BlurArea::kEverywhere, 0.3f)),
-            key(Treated(BlurType::kHexBokeh, BlurArea::kEverywhere, 1.0f)));
+  EXPECT_EQ(program(Treated(BlurType::kBox, BlurArea::kEverywhere, 0.3f)),
+            program(Treated(BlurType::kHexBokeh, BlurArea::kEverywhere, 1.0f)));
   // Nothing outside the crop shows when the crop is the whole frame, and a cut-out outside shows
   // only the fill.
-  EXPECT_EQ(key(Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f)), key({}));
-  EXPECT_EQ(key(With(kCrop, Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f))), key(kCrop));
-  EXPECT_NE(key(With(kCrop, With(Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f),
-                                 {{&ParamIndices::outside, static_cast<float>(IdOf(Outside::kKeep))}}))),
-            key(With(kCrop, {{&ParamIndices::outside, static_cast<float>(IdOf(Outside::kKeep))}})));
-  EXPECT_TRUE(veilmark::ShowsInputUnchanged(key({})));
-  EXPECT_FALSE(veilmark::ShowsInputUnchanged(key(Treated(BlurType::kBox, BlurArea::kInsideCrop, 0.5f))));
-  EXPECT_FALSE(veilmark::ShowsInputUnchanged(key({{&ParamIndices::invertMask, 1.0f}})));
-  EXPECT_FALSE(veilmark::ShowsInputUnchanged(key({{&ParamIndices::leftFeather, 0.1f}})));
-  EXPECT_FALSE(veilmark::ShowsInputUnchanged(key({{&ParamIndices::rotation, 1.0f}})));
-  EXPECT_FALSE(veilmark::ShowsInputUnchanged(key({{&ParamIndices::leftCrop, 0.01f}})));
+  EXPECT_EQ(program(Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f)), program({}));
+  EXPECT_EQ(program(With(kCrop, Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f))), program(kCrop));
+  EXPECT_NE(program(With(kCrop, With(Treated(BlurType::kTiles, BlurArea::kOutsideCrop, 0.5f),
+                                     {{&ParamIndices::outside, static_cast<float>(IdOf(Outside::kKeep))}}))),
+            program(With(kCrop, {{&ParamIndices::outside, static_cast<float>(IdOf(Outside::kKeep))}})));
+  EXPECT_TRUE(unchanged({}));
+  EXPECT_FALSE(unchanged(Treated(BlurType::kBox, BlurArea::kInsideCrop, 0.5f)));
+  EXPECT_FALSE(unchanged({{&ParamIndices::invertMask, 1.0f}}));
+  EXPECT_FALSE(unchanged({{&ParamIndices::leftFeather, 0.1f}}));
+  EXPECT_FALSE(unchanged({{&ParamIndices::rotation, 1.0f}}));
+  EXPECT_FALSE(unchanged({{&ParamIndices::leftCrop, 0.01f}}));
   // But the treatments that differ in the composite do not share.
-  EXPECT_NE(key(Treated(BlurType::kGaussian, BlurArea::kEverywhere, 0.5f)),
-            key(Treated(BlurType::kGlow, BlurArea::kEverywhere, 0.5f)));
+  EXPECT_NE(program(Treated(BlurType::kGaussian, BlurArea::kEverywhere, 0.5f)),
+            program(Treated(BlurType::kGlow, BlurArea::kEverywhere, 0.5f)));
 }
 
 TEST_F(CompositeVariantsTest, SpecialisedProgramsHaveNoSelectorUniforms) {
-  const CompositeUniforms u =
-      Uniforms({"", Treated(BlurType::kPixelate, BlurArea::kEverywhere, 0.5f)}, {1, 1});
-  fx::TabledProgram* specialised = Specialised(veilmark::KeyOf(u));
+  const veilmark::FramePlan plan =
+      Plan({"", Treated(BlurType::kPixelate, BlurArea::kEverywhere, 0.5f)}, {1, 1});
+  fx::TabledProgram* specialised = Specialised(plan.program);
   ASSERT_NE(specialised, nullptr);
   for (const char* selector : {"uBlurType", "uBlurArea", "uHasBlur", "uShape", "uInv", "uOutside", "uAdj"}) {
     EXPECT_EQ(glGetUniformLocation(specialised->program.GetProgramID(), selector), -1) << selector;

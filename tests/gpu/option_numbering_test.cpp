@@ -1,16 +1,22 @@
-// The option numbering lives in one table; every place that numbers options agrees with it: the
-// host's option lists, the constants the shaders compare with, the pre-pass each treatment plans,
-// the cell rule of the uniform formulas, and the shader texts, which compare their selectors with
-// named constants only.
+// The option numbering lives in one table per option list; every place that numbers options agrees
+// with it: the host's option lists, the constants the shaders compare with (named by the rows, and
+// present in the texts that select by them), the pre-pass each treatment plans, the cell rule of
+// the uniform formulas, and the shader texts, which compare their selectors with named constants
+// only.
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "effect/frame_uniforms.h"
+#include "effect/composite_key.h"
+#include "effect/frame_plan.h"
+#include "effect/option_ids.h"
+#include "effect/option_lists.h"
 #include "effect/treatments.h"
 #include "effect/veilmark4.h"
-#include "shaders/shaders.h"
+#include "shaders/effect_bodies.h"
+#include "shaders/framework_texts.h"
 #include "tests/support/composite_uniforms.h"
 #include "tests/support/prelude_eval.h"
 
@@ -38,33 +44,36 @@ struct Constant {
 
 std::vector<Constant> GeneratedConstants() {
   std::vector<Constant> constants;
-  std::istringstream lines(shaders::OptionIdDefinitions());
+  std::istringstream lines(veilmark::OptionIdDefinitions());
   std::string define;
   Constant c;
   while (lines >> define >> c.name >> c.value) constants.push_back(c);
   return constants;
 }
 
-// "Tilt-Shift" is TILT_SHIFT.
-std::string Spelled(const char* prefix, const char* name) {
-  std::string spelled = prefix;
-  for (const char* p = name; *p != '\0'; ++p)
-    spelled += std::isalnum(*p) ? static_cast<char>(std::toupper(*p)) : '_';
-  return spelled;
-}
-
+// Each row's constant is generated once, with the row's id.
 template <class Row, std::size_t N>
-void ExpectConstants(const std::vector<Constant>& constants, const char* prefix,
-                     const std::array<Row, N>& table) {
+void ExpectConstants(const std::vector<Constant>& constants, const std::array<Row, N>& table) {
   for (const Row& row : table) {
-    const std::string name = Spelled(prefix, row.name);
     int found = 0;
     for (const Constant& c : constants) {
-      if (c.name != name) continue;
+      if (c.name != row.constant) continue;
       ++found;
-      EXPECT_EQ(c.value, IdOf(row.id)) << name;
+      EXPECT_EQ(c.value, IdOf(row.id)) << row.constant;
     }
-    EXPECT_EQ(found, 1) << name;
+    EXPECT_EQ(found, 1) << row.constant;
+  }
+}
+
+// The text that selects by a table's ids compares with the constant of every row it has a branch
+// for; a row whose constant the text does not know would fall through to another branch.
+template <class Row, std::size_t N, class Branched>
+void ExpectComparedWith(const char* text, const std::array<Row, N>& table, Branched hasBranch) {
+  const std::string source = text;
+  for (const Row& row : table) {
+    if (!hasBranch(row)) continue;
+    EXPECT_TRUE(std::regex_search(source, std::regex(std::string("\\b") + row.constant + "\\b")))
+        << row.constant;
   }
 }
 
@@ -91,12 +100,14 @@ TEST_F(OptionNumberingTest, EveryPlaceNumbersTheOptionsAlike) {
 
   // The shaders' constants, as generated and as the GPU reads them.
   const std::vector<Constant> constants = GeneratedConstants();
-  ExpectConstants(constants, "TREATMENT_", veilmark::kTreatments);
-  ExpectConstants(constants, "SHAPE_", veilmark::kShapes);
-  ExpectConstants(constants, "AREA_", veilmark::kBlurAreas);
-  ExpectConstants(constants, "OUTSIDE_", veilmark::kOutsides);
-  ExpectConstants(constants, "KERNEL_", veilmark::kKernels);
-  ExpectConstants(constants, "MASK_", veilmark::kMaskPaths);
+  ExpectConstants(constants, veilmark::kTreatments);
+  ExpectConstants(constants, veilmark::kShapes);
+  ExpectConstants(constants, veilmark::kBlurAreas);
+  ExpectConstants(constants, veilmark::kOutsides);
+  ExpectConstants(constants, veilmark::kKernels);
+  ExpectConstants(constants, veilmark::kMaskPaths);
+  std::set<std::string> names;
+  for (const Constant& c : constants) EXPECT_TRUE(names.insert(c.name).second) << c.name << " twice";
   std::string ids;
   std::vector<EvalInput> inputs;
   for (const Constant& c : constants) {
@@ -110,25 +121,36 @@ TEST_F(OptionNumberingTest, EveryPlaceNumbersTheOptionsAlike) {
   ASSERT_EQ(read.size(), constants.size());
   for (size_t i = 0; i < constants.size(); ++i) EXPECT_EQ(read[i].r, constants[i].value) << constants[i].name;
 
+  // Every branch the texts have is selected by a row's constant; the last branch of each is taken
+  // by elimination (the treatments that show the pre-blurred picture as it is, frosted glass).
+  ExpectComparedWith(shaders::kCompositeFragment, veilmark::kTreatments,
+                     [](const veilmark::Treatment& t) { return !t.showsBlurAsIs; });
+  ExpectComparedWith(shaders::kPrelude, veilmark::kShapes, [](const auto&) { return true; });
+  ExpectComparedWith(shaders::kBlurKernelFragment, veilmark::kKernels, [](const auto& k) {
+    return k.id != veilmark::Kernel::kDualFilter && k.id != veilmark::Kernel::kFrostedGlass;
+  });
+  ExpectComparedWith(shaders::kCompositeFragment, veilmark::kMaskPaths, [](const auto&) { return true; });
+
   // The pre-pass a treatment plans, and the cell rule, follow its row.
   std::vector<float> values = ParameterValues(effect);
   values[static_cast<size_t>(at.blurArea)] = static_cast<float>(IdOf(veilmark::BlurArea::kEverywhere));
   const veilmark::FrameSize size{640, 360};
   const veilmark::ParamView params{values, at};
-  const float plainCell =
-      veilmark::ComputeCompositeUniforms(params, size, {1, 1}, veilmark::ReadBlurControls(params, size), 0.0)
-          .cell;
+  const float plainCell = veilmark::PlanFrame(params, size, {1, 1}, 0.0).composite.cell;
   for (const veilmark::Treatment& t : veilmark::kTreatments) {
     SCOPED_TRACE(t.name);
     values[static_cast<size_t>(at.blurType)] = static_cast<float>(IdOf(t.id));
-    const veilmark::BlurControls blur = veilmark::ReadBlurControls(params, size);
-    const std::optional<veilmark::PrepassSettings> plan = veilmark::PlanPrepass(blur, size);
+    const veilmark::FramePlan frame = veilmark::PlanFrame(params, size, {1, 1}, 0.0);
+    const std::optional<veilmark::PrepassPlan>& plan = frame.prepass;
     EXPECT_EQ(plan ? plan->kernel : veilmark::Kernel::kNone, t.kernel);
-    if (plan) {
-      EXPECT_FLOAT_EQ(plan->radius, std::max(blur.radius * t.radiusMultiplier, 1.0f));
+    const float radius = std::max(frame.composite.blurRadius * t.radiusFactor, 1.0f);
+    const veilmark::Reduction reduction = veilmark::PlanReduction(t.kernel, radius, size.width, 1.0f, 1);
+    if (plan && t.kernel == veilmark::Kernel::kDualFilter) {
+      EXPECT_EQ(plan->pyramidLevels, veilmark::PyramidLevelCount(reduction.radius, reduction.factor));
+    } else if (plan) {
+      EXPECT_FLOAT_EQ(plan->kernelPass.radius, radius * t.kernelScale);
     }
-    const float cell = veilmark::ComputeCompositeUniforms(params, size, {1, 1}, blur, 0.0).cell;
-    EXPECT_EQ(cell != plainCell, t.cellFromRadius);
+    EXPECT_EQ(frame.composite.cell != plainCell, t.cellRule == veilmark::CellRule::kScaleAndRadius);
   }
 
   // No shader text numbers its selectors itself.

@@ -184,5 +184,75 @@ TEST_F(PassStateScopeTest, ScopeStartsWithUnitZeroActiveAndEndsOnce) {
   EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE) << "a second end changes nothing";
 }
 
+// Program, unit 0 texture, unit 1 texture, active unit.
+Values Inputs() {
+  const GLint active = Integers(GL_ACTIVE_TEXTURE, 1)[0];
+  Values values = Integers(GL_CURRENT_PROGRAM, 1);
+  for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1}) {
+    glActiveTexture(unit);
+    values.push_back(Integers(GL_TEXTURE_BINDING_2D, 1)[0]);
+  }
+  glActiveTexture(static_cast<GLenum>(active));
+  values.push_back(active);
+  return values;
+}
+
+TEST_F(PassStateScopeTest, EachPassGetsItsProgramAndTexturesAndAFrameThatDrewEndsWithNone) {
+  TestProgram first("out vec4 c;\nvoid main() { c = vec4(1.0); }\n");
+  TestProgram second("out vec4 c;\nvoid main() { c = vec4(0.5); }\n");
+  ASSERT_TRUE(first.ok() && second.ok());
+  const auto name = [](TestProgram& p) { return static_cast<GLint>(p.program().GetProgramID()); };
+  const auto texture = [this](int i) { return static_cast<GLint>(targets_[i].Texture()); };
+  struct Case {
+    const char* name;
+    std::function<void(fx::PassStateScope&)> frame;
+    bool drew;
+  };
+  const std::vector<Case> cases = {
+      {"no pass", [](fx::PassStateScope&) {}, false},
+      {"own passes",
+       [&](fx::PassStateScope& passes) {
+         passes.UseOwnTarget(targets_[2].Framebuffer(), 8, 4);
+         passes.UseInputs(first.program().GetProgramID(), {targets_[0].Texture(), targets_[1].Texture()});
+         EXPECT_EQ(Inputs(), (Values{name(first), texture(0), texture(1), GL_TEXTURE0}));
+         passes.UseInputs(second.program().GetProgramID(), {targets_[1].Texture(), 0});
+         EXPECT_EQ(Inputs(), (Values{name(second), texture(1), 0, GL_TEXTURE0}));
+       },
+       true},
+      {"a draw into the host's framebuffer",
+       [&](fx::PassStateScope& passes) {
+         passes.UseHostTarget();
+         passes.UseInputs(first.program().GetProgramID(), {targets_[0].Texture(), targets_[0].Texture()});
+         EXPECT_EQ(Inputs(), (Values{name(first), texture(0), texture(0), GL_TEXTURE0}));
+       },
+       true},
+      {"a blit",
+       [&](fx::PassStateScope& passes) {
+         passes.UseOwnReadFramebuffer(targets_[2].Framebuffer());
+         passes.BlitToHostTarget(8, 4);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets_[1].Framebuffer());
+    glUseProgram(first.program().GetProgramID());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, targets_[1].Texture());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targets_[0].Texture());
+    const Values host = Inputs();
+    ClearGlErrors();
+    {
+      fx::PassStateScope passes;
+      c.frame(passes);
+    }
+    EXPECT_EQ(Inputs(), c.drew ? (Values{0, 0, 0, GL_TEXTURE0}) : host);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glUseProgram(0);
+    ResetHostState();
+  }
+}
+
 }  // namespace
 }  // namespace vmtest

@@ -7,7 +7,7 @@
 #include "effect/prepass_uniforms.h"
 #include "effect/treatments.h"
 #include "fx/program_cache.h"
-#include "shaders/shaders.h"
+#include "shaders/effect_bodies.h"
 #include "tests/support/gl_test.h"
 
 namespace vmtest {

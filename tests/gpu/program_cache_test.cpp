@@ -8,6 +8,7 @@
 
 #include "fx/shader_assembly.h"
 #include "tests/support/gl_call_counter.h"
+#include "tests/support/gl_name_census.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/host_log_recorder.h"
 
@@ -35,6 +36,9 @@ constexpr std::array<fx::UniformField<Red>, 1> kRedFields = {{fx::Field<&Red::re
 
 std::string Shade(int eighths) { return "#define SHADE " + std::to_string(eighths) + ".0 / 8.0\n"; }
 
+// The programs that exist in the context, whoever made them.
+size_t LivePrograms() { return TakeGlNameCensus().names["program"].size(); }
+
 class ProgramCacheTest : public GlTest {
  protected:
   // The colour a cached program draws.
@@ -49,6 +53,7 @@ class ProgramCacheTest : public GlTest {
 };
 
 TEST_F(ProgramCacheTest, KeepsWhatItBuiltAndReleasesTheLeastRecentlyUsed) {
+  const size_t before = LivePrograms();
   fx::ProgramCache cache(kBody, Layout(), 2);
   fx::TabledProgram* one = cache.Find(Shade(1));
   ASSERT_NE(one, nullptr);
@@ -61,7 +66,7 @@ TEST_F(ProgramCacheTest, KeepsWhatItBuiltAndReleasesTheLeastRecentlyUsed) {
     EXPECT_EQ(counter.Count("glGetUniformLocation"), 0);
   }
   fx::TabledProgram* three = cache.Find(Shade(3));
-  EXPECT_EQ(cache.ProgramCount(), 2u);
+  EXPECT_EQ(LivePrograms() - before, 2u);
   EXPECT_FALSE(glIsProgram(twoName)) << "the least recently used went";
   EXPECT_TRUE(glIsProgram(oneName));
   EXPECT_EQ(Drawn(three).g, 3.0f / 8.0f);
@@ -69,13 +74,14 @@ TEST_F(ProgramCacheTest, KeepsWhatItBuiltAndReleasesTheLeastRecentlyUsed) {
   EXPECT_EQ(Drawn(cache.Find(Shade(2))).g, 2.0f / 8.0f) << "built again";
   const GLuint last = cache.Find(Shade(2))->program.GetProgramID();
   cache.Release();
-  EXPECT_EQ(cache.ProgramCount(), 0u);
+  EXPECT_EQ(LivePrograms(), before);
   EXPECT_FALSE(glIsProgram(oneName));
   EXPECT_FALSE(glIsProgram(last));
 }
 
 TEST_F(ProgramCacheTest, AVariantThatDoesNotBuildIsAnsweredByTheFullProgram) {
   HostLogRecorder log(true);
+  const size_t before = LivePrograms();
   fx::ProgramCache cache(kBody, Layout(), 4);
   testing::internal::CaptureStdout();
   fx::TabledProgram* fallback = cache.Find(Shade(5) + "#define BREAK\n");
@@ -92,12 +98,13 @@ TEST_F(ProgramCacheTest, AVariantThatDoesNotBuildIsAnsweredByTheFullProgram) {
   }
   EXPECT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(Drawn(cache.Find(Shade(6))).g, 6.0f / 8.0f) << "other variants still build";
-  EXPECT_EQ(cache.ProgramCount(), 2u);
+  EXPECT_EQ(LivePrograms() - before, 2u) << "the full program and the other variant";
   cache.Release();
 }
 
 TEST_F(ProgramCacheTest, WithoutAFullProgramNothingIsAnsweredAndNothingKept) {
   HostLogRecorder log(true);
+  const size_t before = LivePrograms();
   fx::ProgramCache cache("out vec4 fragColor; void main() { fragColor = undeclared; }", Layout(), 4);
   testing::internal::CaptureStdout();
   EXPECT_EQ(cache.Find(Shade(1)), nullptr);
@@ -105,7 +112,7 @@ TEST_F(ProgramCacheTest, WithoutAFullProgramNothingIsAnsweredAndNothingKept) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{fx::kShaderCompileFailed, fx::kShaderCompileFailed}))
       << "one line per failed specialisation, none more for the full program";
-  EXPECT_EQ(cache.ProgramCount(), 0u);
+  EXPECT_EQ(LivePrograms(), before);
   cache.Release();
 }
 

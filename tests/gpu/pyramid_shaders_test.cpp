@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "shaders/shaders.h"
+#include "shaders/effect_bodies.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/linear_sampler.h"
 

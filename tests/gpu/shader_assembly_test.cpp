@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/log.h"
-#include "shaders/shaders.h"
+#include "shaders/framework_texts.h"
 #include "tests/support/gl_call_counter.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/host_log_recorder.h"

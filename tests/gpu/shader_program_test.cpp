@@ -6,7 +6,6 @@
 #include <string>
 
 #include "fx/scoped_bindings.h"
-#include "shaders/shaders.h"
 #include "tests/support/gl_call_counter.h"
 #include "tests/support/gl_errors.h"
 #include "tests/support/gl_test.h"
@@ -105,7 +104,7 @@ const FailureCase kFailures[] = {
     {"vertex syntax", kBrokenVertex, nullptr, kFragment, "Vertex Shader error: "},
     {"fragment syntax", kVertex, nullptr, kBrokenFragment, "Fragment Shader error: "},
     {"geometry syntax", kVertex, kBrokenGeometry, kFragment, "Geometry Shader error: "},
-    {"link", kVertex, nullptr, kFragmentWithoutMain, "Fragment Shader error: "},
+    {"link", kVertex, nullptr, kFragmentWithoutMain, "Program link error: "},
 };
 
 TEST_F(ShaderProgramTest, FailedBuildPrintsOneDiagnosticAndLeavesNothing) {

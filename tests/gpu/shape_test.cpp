@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/treatments.h"
+#include "effect/option_lists.h"
 #include "tests/support/prelude_eval.h"
 #include "tests/support/prelude_reference.h"
 #include "tests/support/shape_polygons.h"

@@ -2,14 +2,15 @@
 // uniform the full program uses, and every uniform it uses is listed); names are looked up once
 // after linking, so setting the values makes one GL call per uniform the program has; uniforms a
 // specialised program lost are skipped; a listed name the text does not declare is reported once.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "effect/frame_uniforms.h"
+#include "effect/composite_uniforms.h"
 #include "effect/prepass_uniforms.h"
 #include "fx/program_cache.h"
-#include "shaders/shaders.h"
+#include "shaders/effect_bodies.h"
 #include "tests/support/gl_call_counter.h"
 #include "tests/support/gl_errors.h"
 #include "tests/support/gl_test.h"
@@ -21,17 +22,37 @@ struct ListCase {
   const char* name;
   const char* body;
   fx::UniformLayout layout;
+  // Sets every field of the list on a table of the current program.
+  std::function<void(const fx::UniformTable&)> setAll;
 };
+
+template <class Values, std::size_t N>
+std::function<void(const fx::UniformTable&)> SetAll(const std::array<fx::UniformField<Values>, N>& fields) {
+  return [&fields](const fx::UniformTable& table) { table.Set(fields, Values{}); };
+}
 
 std::vector<ListCase> Lists() {
   return {
-      {"composite", shaders::kCompositeFragment, veilmark::CompositeUniformLayout()},
-      {"blur kernel", shaders::kBlurKernelFragment, veilmark::KernelLayout()},
+      {"composite", shaders::kCompositeFragment, veilmark::CompositeUniformLayout(),
+       SetAll(veilmark::kCompositeUniformFields)},
+      {"blur kernel", shaders::kBlurKernelFragment, veilmark::KernelLayout(),
+       SetAll(veilmark::kKernelUniformFields)},
       {"dual filter", shaders::kDualFilterFragment,
-       veilmark::PrepassLayoutOf(veilmark::kDualFilterUniformFields)},
+       veilmark::PrepassLayoutOf(veilmark::kDualFilterUniformFields),
+       SetAll(veilmark::kDualFilterUniformFields)},
       {"downsample", shaders::kDownsampleFragment,
-       veilmark::PrepassLayoutOf(veilmark::kDownsampleUniformFields)},
+       veilmark::PrepassLayoutOf(veilmark::kDownsampleUniformFields),
+       SetAll(veilmark::kDownsampleUniformFields)},
   };
+}
+
+// The uniform assignments a piece of work made.
+int UniformCalls(const GlCallCounter& counter) {
+  int calls = 0;
+  for (const char* function : {"glUniform1i", "glUniform1f", "glUniform2f", "glUniform3f", "glUniform4f"}) {
+    calls += counter.Count(function);
+  }
+  return calls;
 }
 
 std::set<std::string> ActiveUniforms(GLuint program) {
@@ -81,8 +102,14 @@ TEST(UniformTableTest, EveryListNamesExactlyTheUniformsItsFullProgramUses) {
     for (const fx::SamplerUnit& sampler : c.layout.samplers) listed.insert(sampler.name);
     for (const fx::ConstantVec2Array& constant : c.layout.constants) listed.insert(constant.name);
     EXPECT_EQ(ActiveUniforms(full.program.GetProgramID()), listed);
-    for (size_t i = 0; i < c.layout.names.size(); ++i)
-      EXPECT_GE(full.uniforms.Location(i), 0) << c.layout.names[i];
+    // Every field was resolved: setting them all assigns each one.
+    glUseProgram(full.program.GetProgramID());
+    {
+      GlCallCounter counter;
+      c.setAll(full.uniforms);
+      EXPECT_EQ(UniformCalls(counter), static_cast<int>(c.layout.names.size()));
+    }
+    glUseProgram(0);
     fx::ReleaseTabledProgram(full);
   }
 }
@@ -91,8 +118,8 @@ TEST(UniformTableTest, SettingMakesOneCallPerPresentUniformAndSkipsTheRest) {
   ASSERT_TRUE(EnsureGlContext());
   fx::TabledProgram probe;
   ASSERT_TRUE(fx::BuildTabledProgram(probe, "", kProbeBody, fx::LayoutOf(kProbeFields, {})));
-  EXPECT_EQ(probe.uniforms.Location(1), -1);
   const GLuint program = probe.program.GetProgramID();
+  ASSERT_EQ(glGetUniformLocation(program, "uUnused"), -1) << "the body does not declare the second field";
   glUseProgram(program);
   ClearGlErrors();
   {

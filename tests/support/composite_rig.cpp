@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "shaders/shaders.h"
+#include "shaders/effect_bodies.h"
 
 namespace vmtest {
 

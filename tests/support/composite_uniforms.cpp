@@ -1,5 +1,7 @@
 #include "tests/support/composite_uniforms.h"
 
+#include "effect/frame_plan.h"
+
 namespace vmtest {
 
 std::vector<float> ParameterValues(Veilmark4& effect) {
@@ -11,10 +13,8 @@ std::vector<float> ParameterValues(Veilmark4& effect) {
 CompositeUniforms DefaultCompositeUniforms(int width, int height) {
   Veilmark4 defaults;
   const std::vector<float> values = ParameterValues(defaults);
-  const veilmark::ParamView params{values, defaults.Indices()};
   const veilmark::FrameSize size{static_cast<float>(width), static_cast<float>(height)};
-  return veilmark::ComputeCompositeUniforms(params, size, {1.0f, 1.0f},
-                                            veilmark::ReadBlurControls(params, size), 0.0);
+  return veilmark::PlanFrame({values, defaults.Indices()}, size, {1.0f, 1.0f}, 0.0).composite;
 }
 
 }  // namespace vmtest

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "effect/frame_uniforms.h"
+#include "effect/composite_uniforms.h"
 #include "effect/veilmark4.h"
 
 namespace vmtest {

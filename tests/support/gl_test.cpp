@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "effect/option_ids.h"
 #include "fx/scoped_bindings.h"
 #include "fx/shader_assembly.h"
 #include "fxhost/egl_context.h"
@@ -48,11 +49,23 @@ void ExpectImagesNear(const Image& actual, const Image& expected, float toleranc
   }
 }
 
+namespace {
+
+// The plugin hands its shader preamble over while its library loads; a test process links the
+// effect without its registration, so it hands the preamble over itself, before its first shader.
+bool HandOverShaderPreamble() {
+  fx::SetShaderPreamble(veilmark::OptionIdDefinitions());
+  return true;
+}
+
+}  // namespace
+
 bool EnsureGlContext() {
   // Lives for the whole test process; the process ends with the context current.
   static fxhost::EglContext context;
   static std::string error;
-  static const bool ready = context.Create(4, 1, &error) && fxhost::LoadGlEntryPoints(&error);
+  static const bool preamble = HandOverShaderPreamble();
+  static const bool ready = preamble && context.Create(4, 1, &error) && fxhost::LoadGlEntryPoints(&error);
   if (!ready) {
     ADD_FAILURE() << "no OpenGL context: " << error;
     return false;

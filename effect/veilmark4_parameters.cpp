@@ -1,8 +1,7 @@
-#include "effect/veilmark4.h"
-
+// The parameters a Veilmark4 declares, group by group, in the order hosts index them.
+#include "effect/option_lists.h"
 #include "effect/treatments.h"
-#include "host/log.h"
-#include "shaders/shaders.h"
+#include "effect/veilmark4.h"
 
 using veilmark::IdOf;
 using veilmark::OptionNames;
@@ -10,57 +9,8 @@ using veilmark::OptionNames;
 namespace {
 
 constexpr float kMaxAngleDegrees = 180.0f;
-constexpr const char* kForeignContextRelease =
-    "Olvanworks: instance released on another GL context; its GL objects were not deleted";
 
 }  // namespace
-
-Veilmark4::Veilmark4()
-    : composites_(shaders::kCompositeFragment, veilmark::CompositeUniformLayout(), kCompositeProgramsHeld) {
-  DeclareCropParams();
-  DeclareFeatherParams();
-  DeclareShapeParams();
-  DeclareBlurParams();
-  DeclareBlurLookParams();
-  DeclareOutsideParams();
-  SetGroupLabel("");
-}
-
-Veilmark4::~Veilmark4() = default;
-
-FFUInt32 Veilmark4::InitGL(const FFGLViewportStruct& viewport) {
-  context_.Remember();
-  StoreViewport(viewport);
-  // The programs the current parameter values draw with; others are built when a frame needs them.
-  const veilmark::FrameSize size = CurrentFrameSize();
-  const veilmark::BlurControls blur =
-      veilmark::ReadBlurControls(veilmark::ParamView{Values(), indices_}, size);
-  const std::optional<veilmark::PrepassSettings> prepass = veilmark::PlanPrepass(blur, size);
-  const std::string definitions =
-      veilmark::Definitions(veilmark::KeyOf(CurrentUniforms(size, {1.0f, 1.0f}, blur)));
-  const bool built = composites_.Find(definitions) != nullptr &&
-                     prepass_.BuildPrograms(prepass ? prepass->kernel : veilmark::Kernel::kNone) &&
-                     Quad().Create(false);
-  if (!built) {
-    DeInitGL();
-    return FF_FAIL;
-  }
-  return FF_SUCCESS;
-}
-
-FFUInt32 Veilmark4::DeInitGL() {
-  if (!context_.IsCurrent()) {
-    // The names may belong to the current context's own objects; only deleting nothing is safe.
-    LogMessage(kForeignContextRelease);
-    return FF_SUCCESS;
-  }
-  composites_.Release();
-  prepass_.ReleasePrograms();
-  prepass_.ReleaseTargets();
-  inputBlit_.Release();
-  Quad().Release();
-  return FF_SUCCESS;
-}
 
 void Veilmark4::DeclareCropParams() {
   SetGroupLabel("Crop");

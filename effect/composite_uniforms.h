@@ -1,51 +1,15 @@
-// Turns one frame's parameter values into the blur decision and the composite shader's
-// uniforms. Pure computation; the frame code sets the result on the program.
+// The composite program's uniforms: their values as one plain struct, made from a frame's
+// settings, and the one list of fields that the frame sets them by and that the tests check the
+// shader against.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <vector>
 
-#include "effect/blur_prepass.h"
-#include "effect/param_indices.h"
+#include "effect/frame_settings.h"
 #include "fx/uniform_table.h"
 
 namespace veilmark {
-
-// The parameter values of one instance, read by the indices its constructor stored.
-struct ParamView {
-  const std::vector<float>& values;
-  const ParamIndices& at;
-
-  float Value(std::int32_t index) const { return values[static_cast<std::size_t>(index)]; }
-  std::int32_t Option(std::int32_t index) const;
-  bool On(std::int32_t index) const;
-};
-
-// The frame size in pixels: the stored viewport with 0 counted as 1.
-struct FrameSize {
-  float width;
-  float height;
-};
-
-struct BlurControls {
-  std::int32_t area;  // a BlurArea id
-  std::int32_t type;  // a BlurType id; beyond the last draws as the last, which needs no pre-pass
-  float amount;
-  float radius;          // base radius R in pixels
-  bool active;           // the treatment is on this frame
-  float angle;           // radians
-  float centerX;         // 0..1 from the left
-  float centerY;         // 0..1 from the bottom
-  std::int32_t quality;  // a BlurQuality id
-};
-
-BlurControls ReadBlurControls(const ParamView& params, FrameSize size);
-
-// The pre-pass this frame needs, or none: when the treatment is off or reads no pre-blurred
-// picture.
-std::optional<PrepassSettings> PlanPrepass(const BlurControls& blur, FrameSize size);
 
 // The composite program's uniform values; kCompositeUniformFields below names them.
 struct CompositeUniforms {
@@ -84,16 +48,15 @@ struct CompositeUniforms {
   float grain;
 };
 
-// blurPhase is the animation phase after this frame's advance.
-CompositeUniforms ComputeCompositeUniforms(const ParamView& params, FrameSize size,
-                                           std::array<float, 2> maxUV, const BlurControls& blur,
-                                           double blurPhase);
+// inputCoverage: the part of the input texture its picture covers (maxU, maxV). blurPhase: the
+// animation phase after this frame's advance.
+CompositeUniforms CompositeUniformsOf(const FrameSettings& frame, std::array<float, 2> inputCoverage,
+                                      double blurPhase);
 
 // The crop shape's rotation in radians, with the cosine and sine the shader turns it back by.
 void SetShapeRotation(CompositeUniforms& u, float radians);
 
-// The composite program's uniforms, in the shader's order: the one list that the frame sets them
-// by and that the tests check the shader against.
+// The composite program's uniforms, in the shader's order.
 inline constexpr std::array<fx::UniformField<CompositeUniforms>, 33> kCompositeUniformFields = {{
     fx::Field<&CompositeUniforms::maxUV>("uMaxUV"),
     fx::Field<&CompositeUniforms::res>("uRes"),

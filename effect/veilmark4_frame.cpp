@@ -1,0 +1,81 @@
+// One frame of a Veilmark4: input checks, the clock, the frame's plan, then either the input
+// copied unchanged or the blur pre-pass and the composite draw with the program specialised for
+// the frame. Every pass's GL state goes through the frame's pass scope.
+#include "effect/veilmark4.h"
+
+namespace {
+
+constexpr double kBlurPhaseWrap = 10000.0;
+constexpr double kBlurPhaseRate = 2.0;  // per second at "Blur Motion" 1
+
+const FFGLTextureStruct* FirstInput(const ProcessOpenGLStruct* frame) {
+  if (frame == nullptr || frame->numInputTextures == 0 || frame->inputTextures == nullptr) return nullptr;
+  return frame->inputTextures[0];
+}
+
+// The part of the allocated texture the picture covers; a hardware size of 0 counts as full.
+float CoveredFraction(FFUInt32 pictureSide, FFUInt32 hardwareSide) {
+  return hardwareSide == 0 ? 1.0f : static_cast<float>(pictureSide) / static_cast<float>(hardwareSide);
+}
+
+GLint AllocatedSide(FFUInt32 pictureSide, FFUInt32 hardwareSide) {
+  return static_cast<GLint>(hardwareSide == 0 ? pictureSide : hardwareSide);
+}
+
+float FrameSide(FFUInt32 side) { return side == 0 ? 1.0f : static_cast<float>(side); }
+
+veilmark::InputTexture InputOf(const FFGLTextureStruct& record) {
+  return {record.Handle,
+          CoveredFraction(record.Width, record.HardwareWidth),
+          CoveredFraction(record.Height, record.HardwareHeight),
+          static_cast<GLint>(record.Width),
+          static_cast<GLint>(record.Height),
+          AllocatedSide(record.Width, record.HardwareWidth),
+          AllocatedSide(record.Height, record.HardwareHeight)};
+}
+
+}  // namespace
+
+FFUInt32 Veilmark4::ProcessOpenGL(const ProcessOpenGLStruct* frame) {
+  const FFGLTextureStruct* inputRecord = FirstInput(frame);
+  if (inputRecord == nullptr || inputRecord->Handle == 0) return FF_FAIL;
+  // The instance's objects exist only on the context it was made on; a host that deleted its
+  // input texture must not get a picture of whatever the name now means.
+  if (!context_.IsCurrent() || glIsTexture(inputRecord->Handle) == GL_FALSE) return FF_FAIL;
+  const veilmark::InputTexture input = InputOf(*inputRecord);
+
+  AdvanceBlurPhase(AdvanceFrameClock());
+  const veilmark::FrameSize size = CurrentFrameSize();
+  const veilmark::FramePlan plan = veilmark::PlanFrame(Params(), size, {input.maxU, input.maxV}, blurPhase_);
+  // Ends after the last draw, putting back the host state the passes changed.
+  fx::PassStateScope passes;
+  if (veilmark::ShowsInputUnchanged(plan.program)) {
+    if (prepass_.HasOutput()) prepass_.ReleaseTargets();
+    if (inputBlit_.CopyToHost(passes, input)) return FF_SUCCESS;
+  }
+  const fx::TabledProgram* composite = composites_.Find(veilmark::Definitions(plan.program));
+  if (composite == nullptr) return FF_FAIL;
+  const GLuint blurred = RunPrepass(passes, input, size, plan);
+
+  passes.UseHostTarget();
+  passes.UseInputs(composite->program.GetProgramID(), {input.name, blurred != 0 ? blurred : input.name});
+  composite->uniforms.Set(veilmark::kCompositeUniformFields, plan.composite);
+  Quad().Draw();
+  return FF_SUCCESS;
+}
+
+veilmark::FrameSize Veilmark4::CurrentFrameSize() const {
+  return {FrameSide(Viewport().width), FrameSide(Viewport().height)};
+}
+
+void Veilmark4::AdvanceBlurPhase(double frameDelta) {
+  blurPhase_ += kBlurPhaseRate * static_cast<double>(Value(indices_.blurMotion)) * frameDelta;
+  if (blurPhase_ > kBlurPhaseWrap) blurPhase_ -= kBlurPhaseWrap;
+}
+
+GLuint Veilmark4::RunPrepass(fx::PassStateScope& passes, const veilmark::InputTexture& input,
+                             veilmark::FrameSize size, const veilmark::FramePlan& plan) {
+  if (plan.prepass) return prepass_.Run(passes, Quad(), input, size, *plan.prepass);
+  if (prepass_.HasOutput()) prepass_.ReleaseTargets();
+  return 0;
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Checks that every #include "..." of the project's own code points down the floors: each room
+# includes only the rooms below it (and itself). One line per include that breaks its room's rule,
+# as FILE:LINE, what it includes and the rule; exit status 1 when there is any.
+#   scripts/check_includes.sh [ROOT]   (default: this repository)
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root"
+
+# room, then what it may include (a folder ends in /, anything else is one file), then why. From
+# the ground up.
+rules='
+gl      gl/                                      the GL header and the loader start are the ground
+host    host/ gl/                                the FFGL boundary knows no framework
+shaders shaders/                                 the GLSL texts are texts only
+fx      fx/ gl/ host/ shaders/framework_texts.h  the framework knows no effect and no host program
+effect  effect/ fx/ gl/ host/ shaders/           the plugin knows no host program, benchmark or test
+fxhost  fxhost/ gl/ host/ fx/color.h fx/clamp.h  the headless host loads the plugin, it does not link it
+bench   bench/ fxhost/ gl/ host/                 the benchmarks drive the plugin through the headless host
+'
+# Folders whose files are the project's own: an include of one of them is checked, any other
+# quoted include (a system or package header) is not.
+project_rooms="gl host shaders fx effect fxhost bench tests"
+
+mapfile -t files < <(find gl host shaders fx effect fxhost bench -type f \
+  \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.mm' \) \
+  2>/dev/null | LC_ALL=C sort)
+if ((${#files[@]} == 0)); then
+  echo "check_includes: no source files under $root" >&2
+  exit 1
+fi
+
+awk -v rules="$rules" -v project_rooms="$project_rooms" '
+BEGIN {
+  n = split(rules, lines, "\n")
+  for (i = 1; i <= n; ++i) {
+    if (lines[i] !~ /[^ \t]/) continue
+    count = split(lines[i], words, /[ \t]+/)
+    room = words[1]
+    allowed[room] = ""
+    for (w = 2; w <= count && words[w] ~ /\//; ++w) allowed[room] = allowed[room] " " words[w]
+    why = ""
+    for (; w <= count; ++w) why = why " " words[w]
+    rule[room] = room "/ includes only" allowed[room] ":" why
+  }
+  split(project_rooms, names, " ")
+  for (k in names) project[names[k]] = 1
+  broken = 0
+  checked = 0
+}
+FNR == 1 { split(FILENAME, parts, "/"); room = parts[1] }
+/^[ \t]*#[ \t]*include[ \t]*"/ {
+  target = $0
+  sub(/^[^"]*"/, "", target)
+  sub(/".*$/, "", target)
+  split(target, targetParts, "/")
+  if (!(targetParts[1] in project) || index(target, "/") == 0) next
+  ++checked
+  if (Allowed(room, target)) next
+  printf "%s:%d: includes \"%s\": %s\n", FILENAME, FNR, target, rule[room]
+  ++broken
+}
+function Allowed(room, target,    list, entries, e) {
+  list = allowed[room]
+  split(list, entries, " ")
+  for (e in entries) {
+    if (entries[e] ~ /\/$/ && index(target, entries[e]) == 1) return 1
+    if (entries[e] == target) return 1
+  }
+  return 0
+}
+END {
+  if (broken > 0) {
+    printf "check_includes: %d of %d project includes point up or sideways\n", broken, checked
+    exit 1
+  }
+  printf "check_includes: %d project includes in %d files, all down the floors\n", checked, ARGC - 1
+}
+' "${files[@]}"
