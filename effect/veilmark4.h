@@ -1,6 +1,6 @@
 // The crop-and-blur effect: one instance per use of the effect in the host. Its methods live by
-// part: veilmark4_lifecycle.cpp (construction, InitGL, DeInitGL), veilmark4_parameters.cpp (the
-// parameter declarations) and veilmark4_frame.cpp (ProcessOpenGL).
+// part: veilmark4.cpp (construction, InitGL, DeInitGL and ProcessOpenGL, the operations the host
+// calls) and veilmark4_parameters.cpp (the parameter declarations).
 #pragma once
 
 #include <cstddef>

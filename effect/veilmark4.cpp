@@ -1,9 +1,20 @@
-// One frame of a Veilmark4: input checks, the clock, the frame's plan, then either the input
-// copied unchanged or the blur pre-pass and the composite draw with the program specialised for
-// the frame. Every pass's GL state goes through the frame's pass scope.
+// A Veilmark4's life and its frames: construction, the GL objects InitGL builds on the host's
+// context and DeInitGL releases on it, and ProcessOpenGL: input checks, the clock, the frame's plan,
+// then either the input copied unchanged or the blur pre-pass and the composite draw with the
+// program specialised for the frame. Every pass's GL state goes through the frame's pass scope.
 #include "effect/veilmark4.h"
 
+#include <array>
+
+#include "host/log.h"
+#include "shaders/effect_bodies.h"
+
 namespace {
+
+// InitGL sees no input yet: its plan assumes a picture that fills its texture.
+constexpr std::array<float, 2> kWholeTexture{1.0f, 1.0f};
+constexpr const char* kForeignContextRelease =
+    "Olvanworks: instance released on another GL context; its GL objects were not deleted";
 
 constexpr double kBlurPhaseWrap = 10000.0;
 constexpr double kBlurPhaseRate = 2.0;  // per second at "Blur Motion" 1
@@ -24,6 +35,10 @@ GLint AllocatedSide(FFUInt32 pictureSide, FFUInt32 hardwareSide) {
 
 float FrameSide(FFUInt32 side) { return side == 0 ? 1.0f : static_cast<float>(side); }
 
+veilmark::FrameSize FrameSizeOf(const FFGLViewportStruct& viewport) {
+  return {FrameSide(viewport.width), FrameSide(viewport.height)};
+}
+
 veilmark::InputTexture InputOf(const FFGLTextureStruct& record) {
   return {record.Handle,
           CoveredFraction(record.Width, record.HardwareWidth),
@@ -35,6 +50,50 @@ veilmark::InputTexture InputOf(const FFGLTextureStruct& record) {
 }
 
 }  // namespace
+
+Veilmark4::Veilmark4()
+    : composites_(shaders::kCompositeFragment, veilmark::CompositeUniformLayout(), kCompositeProgramsHeld) {
+  DeclareCropParams();
+  DeclareFeatherParams();
+  DeclareShapeParams();
+  DeclareBlurParams();
+  DeclareBlurLookParams();
+  DeclareOutsideParams();
+  SetGroupLabel("");
+}
+
+Veilmark4::~Veilmark4() = default;
+
+FFUInt32 Veilmark4::InitGL(const FFGLViewportStruct& viewport) {
+  context_.Remember();
+  // The programs the current parameter values draw with; others are built when a frame needs them.
+  const veilmark::FramePlan plan =
+      veilmark::PlanFrame(Params(), FrameSizeOf(viewport), kWholeTexture, blurPhase_);
+  const bool built = composites_.Find(veilmark::Definitions(plan.program)) != nullptr &&
+                     prepass_.BuildPrograms(plan.prepass ? plan.prepass->kernel : veilmark::Kernel::kNone) &&
+                     Quad().Create(false);
+  if (!built) {
+    DeInitGL();
+    return FF_FAIL;
+  }
+  // A failed set-up leaves the viewport the instance had.
+  StoreViewport(viewport);
+  return FF_SUCCESS;
+}
+
+FFUInt32 Veilmark4::DeInitGL() {
+  if (!context_.IsCurrent()) {
+    // The names may belong to the current context's own objects; only deleting nothing is safe.
+    LogMessage(kForeignContextRelease);
+    return FF_SUCCESS;
+  }
+  composites_.Release();
+  prepass_.ReleasePrograms();
+  prepass_.ReleaseTargets();
+  inputBlit_.Release();
+  Quad().Release();
+  return FF_SUCCESS;
+}
 
 FFUInt32 Veilmark4::ProcessOpenGL(const ProcessOpenGLStruct* frame) {
   const FFGLTextureStruct* inputRecord = FirstInput(frame);
@@ -64,9 +123,7 @@ FFUInt32 Veilmark4::ProcessOpenGL(const ProcessOpenGLStruct* frame) {
   return FF_SUCCESS;
 }
 
-veilmark::FrameSize Veilmark4::CurrentFrameSize() const {
-  return {FrameSide(Viewport().width), FrameSide(Viewport().height)};
-}
+veilmark::FrameSize Veilmark4::CurrentFrameSize() const { return FrameSizeOf(Viewport()); }
 
 void Veilmark4::AdvanceBlurPhase(double frameDelta) {
   blurPhase_ += kBlurPhaseRate * static_cast<double>(Value(indices_.blurMotion)) * frameDelta;
