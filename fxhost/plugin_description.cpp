@@ -84,8 +84,6 @@ bool DescribePlugin(const PluginLibrary& plugin, PluginDescription* description,
   return true;
 }
 
-bool IsTextType(FFUInt32 type) { return type == FF_TYPE_TEXT || type == FF_TYPE_FILE; }
-
 std::string ParamKindName(FFUInt32 type) {
   switch (type) {
     case FF_TYPE_BOOLEAN:

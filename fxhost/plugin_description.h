@@ -46,7 +46,6 @@ struct PluginDescription {
 // set, when the plugin answers no identity or cannot initialise.
 bool DescribePlugin(const PluginLibrary& plugin, PluginDescription* description, std::string* error);
 
-bool IsTextType(FFUInt32 type);
 // The kind a user knows a parameter type by: "boolean", "standard", "option", "hue" ...
 std::string ParamKindName(FFUInt32 type);
 // "effect", "source", "mixer".

@@ -98,8 +98,6 @@ void CheckLogText(const char* text) {
   (void)length;
 }
 
-bool IsTextType(FFUInt32 type) { return type == FF_TYPE_TEXT || type == FF_TYPE_FILE; }
-
 FFUInt32 ParamTypeOf(FFUInt32 index) {
   return MixedToUInt(plugMain(FF_GET_PARAMETER_TYPE, MixedFromUInt(index), nullptr));
 }
