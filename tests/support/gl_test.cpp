@@ -4,8 +4,8 @@
 
 #include "fx/scoped_bindings.h"
 #include "fx/shader_assembly.h"
-#include "fxhost/egl_context.h"
-#include "fxhost/gl_entry_points.h"
+#include "fxhost/platform/gl_entry_points.h"
+#include "fxhost/platform/headless_context.h"
 
 namespace vmtest {
 
@@ -50,7 +50,7 @@ void ExpectImagesNear(const Image& actual, const Image& expected, float toleranc
 
 bool EnsureGlContext() {
   // Lives for the whole test process; the process ends with the context current.
-  static fxhost::EglContext context;
+  static fxhost::HeadlessContext context;
   static std::string error;
   static const bool ready = context.Create(4, 1, &error) && fxhost::LoadGlEntryPoints(&error);
   if (!ready) {

@@ -1,7 +1,7 @@
 // Child processes as fxhost runs ffmpeg: output read to its end, input written until the child
 // stops reading (without SIGPIPE ending the test), how a child ended, its standard error kept for
 // messages, and no child left unwaited, whichever way it ends.
-#include "fxhost/child_process.h"
+#include "fxhost/platform/child_process.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
