@@ -28,7 +28,7 @@ class ClipReader {
   // empty; or with *error naming the cause when ffmpeg failed, stopped inside a frame or gave no
   // frame at all.
   bool Next(Picture* frame, std::string* error);
-  // Stops ffmpeg when it still runs.
+  // Stops ffmpeg when it still runs; a reader left before the clip's end needs it.
   void Close();
 
  private:

@@ -53,8 +53,10 @@ class PlannedFeed : public FrameFeed {
     return writer_.Write(frame, error);
   }
 
-  // Writes the output after the last frame.
+  // Writes the output after the last frame. ffmpeg still decodes when the render ended before
+  // the clip did.
   bool Finish(std::string* error) {
+    reader_.Close();
     if (plan_.clipOut) return writer_.Finish(error);
     Unpremultiply(&last_);
     return WritePng(plan_.outPath, last_, error);

@@ -16,7 +16,6 @@ using SetLogCallbackFunction = void (*)(FFLogCallback callback);
 class PluginLibrary {
  public:
   PluginLibrary() = default;
-  ~PluginLibrary() { Close(); }
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 

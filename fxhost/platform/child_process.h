@@ -1,8 +1,8 @@
 // A program run as a child of fxhost, with its standard output or its standard input on a pipe:
 // the one piece of process handling that differs between platforms. The child's standard error
 // goes to a temporary file, so that no stream can stall another, and is read back for messages.
-// Every child is waited for: Finish waits for its end, Stop ends it first, and the destructor
-// stops a child still running, so no path leaves a zombie behind.
+// Its owner ends every child it started with Finish, which waits for its end, or Stop, which
+// ends it first: either closes what the child held and keeps what it said, and leaves no zombie.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,6 @@ enum class ChildPipe {
 class ChildProcess {
  public:
   ChildProcess() = default;
-  ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -41,13 +40,15 @@ class ChildProcess {
   // Ends a running child at once and waits for it; nothing happens when none runs.
   void Stop();
 
-  // The last lines the child wrote to its standard error, without the final line break.
-  std::string ErrorOutput() const;
+  // The last lines the child wrote to its standard error, without the final line break, once
+  // Finish or Stop ended it.
+  const std::string& ErrorOutput() const { return errorOutput_; }
 
  private:
   long long id_ = 0;    // the process, while it runs
   int pipe_ = -1;       // fxhost's end
-  int errorFile_ = -1;  // the child's standard error
+  int errorFile_ = -1;  // the child's standard error, until it ends
+  std::string errorOutput_;
 };
 
 // False in a build that runs no child processes, where Start always answers why.

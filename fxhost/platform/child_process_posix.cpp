@@ -83,20 +83,29 @@ std::string LastLines(const std::string& text) {
   return last;
 }
 
+// The last lines of the ended child's standard error; the file is closed.
+std::string TakeErrorOutput(int* errorFile) {
+  std::string text;
+  const off_t size = *errorFile >= 0 ? lseek(*errorFile, 0, SEEK_END) : 0;
+  if (size > 0) {
+    const off_t start = size > static_cast<off_t>(kErrorBytes) ? size - static_cast<off_t>(kErrorBytes) : 0;
+    text.resize(static_cast<size_t>(size - start));
+    const ssize_t count = pread(*errorFile, text.data(), text.size(), start);
+    text.resize(count > 0 ? static_cast<size_t>(count) : 0);
+  }
+  CloseDescriptor(errorFile);
+  return LastLines(text);
+}
+
 }  // namespace
 
 bool ChildProcessesSupported() { return true; }
 
 long long ThisProcessId() { return getpid(); }
 
-ChildProcess::~ChildProcess() {
-  Stop();
-  CloseDescriptor(&errorFile_);
-}
-
 bool ChildProcess::Start(const std::vector<std::string>& argv, ChildPipe pipe, std::string* error) {
   Stop();
-  CloseDescriptor(&errorFile_);
+  errorOutput_.clear();
   // A child that stops reading must not end fxhost: writes to it fail with EPIPE instead.
   std::signal(SIGPIPE, SIG_IGN);
   int ends[2] = {-1, -1};
@@ -157,8 +166,10 @@ bool ChildProcess::Finish(std::string* failure) {
     waited = waitpid(static_cast<pid_t>(id_), &status, 0);
   } while (waited < 0 && errno == EINTR);
   id_ = 0;
+  const int waitError = errno;
+  errorOutput_ = TakeErrorOutput(&errorFile_);
   if (waited < 0) {
-    *failure = std::string("could not be waited for: ") + std::strerror(errno);
+    *failure = std::string("could not be waited for: ") + std::strerror(waitError);
     return false;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
@@ -173,17 +184,6 @@ void ChildProcess::Stop() {
   std::string ignored;
   if (id_ != 0) Finish(&ignored);
   CloseDescriptor(&pipe_);
-}
-
-std::string ChildProcess::ErrorOutput() const {
-  if (errorFile_ < 0) return "";
-  const off_t size = lseek(errorFile_, 0, SEEK_END);
-  if (size <= 0) return "";
-  const off_t start = size > static_cast<off_t>(kErrorBytes) ? size - static_cast<off_t>(kErrorBytes) : 0;
-  std::string text(static_cast<size_t>(size - start), '\0');
-  const ssize_t count = pread(errorFile_, text.data(), text.size(), start);
-  text.resize(count > 0 ? static_cast<size_t>(count) : 0);
-  return LastLines(text);
 }
 
 }  // namespace fxhost

@@ -10,8 +10,6 @@ bool ChildProcessesSupported() { return false; }
 
 long long ThisProcessId() { return _getpid(); }
 
-ChildProcess::~ChildProcess() = default;
-
 bool ChildProcess::Start(const std::vector<std::string>& argv, ChildPipe /*pipe*/, std::string* error) {
   *error = "video is not supported in this build: it cannot run '" + argv[0] +
            "' (render clips with the Linux build; pictures work here)";
@@ -28,6 +26,5 @@ bool ChildProcess::Finish(std::string* failure) {
 }
 
 void ChildProcess::Stop() {}
-std::string ChildProcess::ErrorOutput() const { return ""; }
 
 }  // namespace fxhost

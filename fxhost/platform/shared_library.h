@@ -9,7 +9,6 @@ namespace fxhost {
 class SharedLibrary {
  public:
   SharedLibrary() = default;
-  ~SharedLibrary() { Close(); }
   SharedLibrary(const SharedLibrary&) = delete;
   SharedLibrary& operator=(const SharedLibrary&) = delete;
 
