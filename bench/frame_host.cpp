@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "fxhost/gl_entry_points.h"
+#include "fxhost/platform/gl_entry_points.h"
 
 namespace vmbench {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench/texture_copy.h"
-#include "fxhost/egl_context.h"
-#include "fxhost/frame_runner.h"
-#include "fxhost/plugin_library.h"
+#include "fxhost/ffgl/frame_runner.h"
+#include "fxhost/ffgl/plugin_library.h"
+#include "fxhost/platform/headless_context.h"
 
 namespace vmbench {
 
@@ -65,7 +65,7 @@ class FrameHost {
   bool ParamIndex(const std::string& name, FFUInt32* index) const;
   bool Value(const Setting& setting, FFUInt32 index, float* value) const;
 
-  fxhost::EglContext context_;
+  fxhost::HeadlessContext context_;
   fxhost::PluginLibrary plugin_;
   std::vector<std::unique_ptr<Stage>> stages_;
   TextureCopy copy_;

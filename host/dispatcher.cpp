@@ -17,8 +17,6 @@ namespace {
 FFMixed Fail() { return MixedFromUInt(FF_FAIL); }
 FFMixed Success() { return MixedFromUInt(FF_SUCCESS); }
 
-bool IsTextType(FFUInt32 type) { return type == FF_TYPE_TEXT || type == FF_TYPE_FILE; }
-
 // Parameter types always come from the prototype; without one every index takes the float path.
 FFUInt32 PrototypeParamType(FFUInt32 index) {
   const CFFGLPlugin* prototype = Prototype();

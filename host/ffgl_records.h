@@ -106,6 +106,9 @@ enum FFParamType : FFUInt32 {
   FF_TYPE_ALPHA = 203,
 };
 
+// Text and file parameters carry a text where the others carry a float (codes 6, 8 and 9).
+inline bool IsTextType(FFUInt32 type) { return type == FF_TYPE_TEXT || type == FF_TYPE_FILE; }
+
 // Capability numbers answered by code 10 and enabled by code 49.
 enum FFCapability : FFUInt32 {
   FF_CAP_PROCESS_OPENGL = 5,

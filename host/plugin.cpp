@@ -19,7 +19,7 @@ FFUInt32 CFFGLPlugin::DeInitGL() { return FF_SUCCESS; }
 const char* CFFGLPlugin::GetParameterDisplay(FFUInt32 index) {
   const FFUInt32 type = self_->ParamType(index);
   if (type == FF_FAIL) return nullptr;
-  if (type == FF_TYPE_TEXT || type == FF_TYPE_FILE) return self_->GetTextParameter(index);
+  if (IsTextType(type)) return self_->GetTextParameter(index);
 
   // "%f" of the largest float needs 47 characters; longer texts are cut to the first 15 so
   // that the host always finds a terminating zero.

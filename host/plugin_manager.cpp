@@ -4,8 +4,6 @@
 
 namespace {
 
-bool IsTextType(FFUInt32 type) { return type == FF_TYPE_TEXT || type == FF_TYPE_FILE; }
-
 // The record every declaration starts from: usage 0, visible, range 0 to 1, empty lists.
 ParamRecord NewRecord(FFUInt32 index, const char* name, FFUInt32 type) {
   ParamRecord record;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/png_io.h"
+#include "fxhost/pictures/png_io.h"
 #include "tests/support/clip_tools.h"
 #include "tests/support/process_run.h"
 #include "tests/support/scratch_directory.h"

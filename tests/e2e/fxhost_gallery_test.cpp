@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/contact_sheet.h"
-#include "fxhost/png_io.h"
-#include "fxhost/test_picture.h"
+#include "fxhost/gallery/contact_sheet.h"
+#include "fxhost/pictures/png_io.h"
+#include "fxhost/pictures/test_picture.h"
 #include "tests/support/process_run.h"
 #include "tests/support/scratch_directory.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/plugin_library.h"
+#include "fxhost/ffgl/plugin_library.h"
 #include "tests/support/process_run.h"
 
 namespace vmtest {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/preset_settings.h"
-#include "fxhost/render_session.h"
+#include "fxhost/ffgl/render_session.h"
+#include "fxhost/presets/preset_settings.h"
 #include "tests/support/process_run.h"
 #include "tests/support/scratch_directory.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/png_io.h"
-#include "fxhost/test_picture.h"
+#include "fxhost/pictures/png_io.h"
+#include "fxhost/pictures/test_picture.h"
 #include "tests/support/png_claim.h"
 #include "tests/support/process_run.h"
 #include "tests/support/scratch_directory.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/frame_runner.h"
-#include "fxhost/plugin_library.h"
+#include "fxhost/ffgl/frame_runner.h"
+#include "fxhost/ffgl/plugin_library.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/host_fixture.h"
 

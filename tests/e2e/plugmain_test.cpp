@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "fxhost/plugin_library.h"
+#include "fxhost/ffgl/plugin_library.h"
 #include "tests/support/gl_test.h"
 
 namespace vmtest {

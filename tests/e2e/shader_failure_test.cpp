@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/plugin_library.h"
+#include "fxhost/ffgl/plugin_library.h"
 #include "tests/support/gl_name_census.h"
 #include "tests/support/gl_object_ledger.h"
 #include "tests/support/gl_test.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "fxhost/platform/gl_entry_points.h"
+#include "fxhost/platform/headless_context.h"
 #include "gl/gl.h"
-#include "fxhost/egl_context.h"
-#include "fxhost/gl_entry_points.h"
 #include "host/ffgl_records.h"
 #include "host/log.h"
 #include "tests/fuzz/record_arena.h"
@@ -47,7 +47,7 @@ constexpr FFGLViewportStruct kLiveViewport{0, 0, kFrameWidth, kFrameHeight};
 
 // What the fuzzer owns on the GL side: the context, an input picture and a framebuffer.
 struct GlFixture {
-  fxhost::EglContext context;
+  fxhost::HeadlessContext context;
   GLuint inputTexture = 0;
   GLuint outputTexture = 0;
   GLuint framebuffer = 0;
@@ -97,8 +97,6 @@ void CheckLogText(const char* text) {
   volatile std::size_t length = std::strlen(text);
   (void)length;
 }
-
-bool IsTextType(FFUInt32 type) { return type == FF_TYPE_TEXT || type == FF_TYPE_FILE; }
 
 FFUInt32 ParamTypeOf(FFUInt32 index) {
   return MixedToUInt(plugMain(FF_GET_PARAMETER_TYPE, MixedFromUInt(index), nullptr));

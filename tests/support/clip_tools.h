@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/picture.h"
+#include "fxhost/pictures/picture.h"
 #include "tests/support/process_run.h"
 
 namespace vmtest {

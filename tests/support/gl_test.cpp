@@ -5,8 +5,8 @@
 #include "effect/option_ids.h"
 #include "fx/scoped_bindings.h"
 #include "fx/shader_assembly.h"
-#include "fxhost/egl_context.h"
-#include "fxhost/gl_entry_points.h"
+#include "fxhost/platform/gl_entry_points.h"
+#include "fxhost/platform/headless_context.h"
 
 namespace vmtest {
 
@@ -62,7 +62,7 @@ bool HandOverShaderPreamble() {
 
 bool EnsureGlContext() {
   // Lives for the whole test process; the process ends with the context current.
-  static fxhost::EglContext context;
+  static fxhost::HeadlessContext context;
   static std::string error;
   static const bool preamble = HandOverShaderPreamble();
   static const bool ready = preamble && context.Create(4, 1, &error) && fxhost::LoadGlEntryPoints(&error);

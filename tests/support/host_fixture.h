@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "fxhost/frame_runner.h"
-#include "fxhost/plugin_library.h"
+#include "fxhost/ffgl/frame_runner.h"
+#include "fxhost/ffgl/plugin_library.h"
 #include "tests/support/gl_test.h"
 
 namespace vmtest {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "gl/gl.h"
 #include "fx/render_target.h"
-#include "fxhost/frame_runner.h"
+#include "fxhost/ffgl/frame_runner.h"
+#include "gl/gl.h"
 
 namespace vmtest {
 

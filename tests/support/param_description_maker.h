@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "fxhost/plugin_description.h"
+#include "fxhost/ffgl/plugin_description.h"
 
 namespace vmtest {
 

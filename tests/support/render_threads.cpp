@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "fxhost/egl_context.h"
-#include "fxhost/gl_entry_points.h"
+#include "fxhost/platform/gl_entry_points.h"
+#include "fxhost/platform/headless_context.h"
 
 namespace vmtest {
 namespace {
@@ -18,7 +18,7 @@ bool LoadHostEntryPointsOnce(std::string* error) {
   return loaded;
 }
 
-bool MakeThreadContext(fxhost::EglContext& context, std::string* error) {
+bool MakeThreadContext(fxhost::HeadlessContext& context, std::string* error) {
   return context.Create(4, 1, error) && LoadHostEntryPointsOnce(error);
 }
 
@@ -51,7 +51,7 @@ void RunOnRenderThreads(int threads, Failures& failures, const std::function<voi
   std::vector<std::thread> running;
   for (int thread = 0; thread < threads; ++thread) {
     running.emplace_back([&, thread] {
-      fxhost::EglContext context;
+      fxhost::HeadlessContext context;
       std::string error;
       const bool ready = MakeThreadContext(context, &error);
       if (!ready) failures.Add("thread " + std::to_string(thread) + ": " + error);

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "fxhost/ffgl/frame_runner.h"
+#include "fxhost/ffgl/plugin_library.h"
+#include "fxhost/platform/headless_context.h"
 #include "gl/gl.h"
-#include "fxhost/egl_context.h"
-#include "fxhost/frame_runner.h"
-#include "fxhost/plugin_library.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/render_threads.h"
 
@@ -93,7 +93,7 @@ std::vector<const char*> DescribeRepeatedly(const fxhost::PluginLibrary& plugin,
 // The frame drawn on the main thread with nothing else running, and the names it reads.
 ThreadRecord Reference(const fxhost::PluginLibrary& plugin, Failures& failures) {
   ThreadRecord reference;
-  fxhost::EglContext context;
+  fxhost::HeadlessContext context;
   std::string error;
   if (!context.Create(4, 1, &error)) {
     failures.Add("main thread: " + error);

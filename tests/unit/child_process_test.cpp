@@ -1,22 +1,22 @@
 // Child processes as fxhost runs ffmpeg: output read to its end, input written until the child
 // stops reading (without SIGPIPE ending the test), how a child ended, its standard error kept for
-// messages, and no child left unwaited, whichever way it ends.
-#include "fxhost/child_process.h"
+// messages, and neither a child left unwaited nor a descriptor left open, whichever way it ends.
+#include "fxhost/platform/child_process.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_census.h"
 
 namespace {
 
 using fxhost::ChildPipe;
 using fxhost::ChildProcess;
-
-// True when the test process has no child left to wait for: none running, no zombie.
-bool NoChildren() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+using vmtest::NoChildren;
+using vmtest::OpenDescriptors;
 
 std::string ReadAll(ChildProcess* child) {
   std::string text(1000, '\0');
@@ -73,18 +73,39 @@ TEST(ChildProcess, WritesToAChildThatStoppedReadingFail) {
   EXPECT_TRUE(NoChildren());
 }
 
-TEST(ChildProcess, StoppingOrDroppingARunningChildWaitsForIt) {
-  {
+TEST(ChildProcess, StoppingOrRestartingARunningChildWaitsForIt) {
+  ChildProcess child;
+  std::string error;
+  ASSERT_TRUE(child.Start({"sleep", "30"}, ChildPipe::kFromChild, &error)) << error;
+  EXPECT_TRUE(child.IsRunning());
+  child.Stop();
+  EXPECT_FALSE(child.IsRunning());
+  EXPECT_TRUE(NoChildren());
+  ASSERT_TRUE(child.Start({"sleep", "30"}, ChildPipe::kToChild, &error)) << error;
+  ASSERT_TRUE(child.Start({"sleep", "30"}, ChildPipe::kFromChild, &error)) << error;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), 0) << "the first sleep is waited for, the second runs";
+  child.Stop();
+  EXPECT_TRUE(NoChildren());
+}
+
+TEST(ChildProcess, AnEndedChildHoldsNoDescriptor) {
+  const long before = OpenDescriptors();
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped" : "finished");
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(child.Start({"sleep", "30"}, ChildPipe::kFromChild, &error)) << error;
-    EXPECT_TRUE(child.IsRunning());
-    child.Stop();
-    EXPECT_FALSE(child.IsRunning());
-    EXPECT_TRUE(NoChildren());
-    ASSERT_TRUE(child.Start({"sleep", "30"}, ChildPipe::kToChild, &error)) << error;
+    ASSERT_TRUE(child.Start({"sh", "-c", "echo said >&2"}, ChildPipe::kFromChild, &error)) << error;
+    EXPECT_GT(OpenDescriptors(), before);
+    EXPECT_EQ(ReadAll(&child), "");
+    std::string failure;
+    if (stopped) {
+      child.Stop();
+    } else {
+      EXPECT_TRUE(child.Finish(&failure)) << failure;
+      EXPECT_EQ(child.ErrorOutput(), "said");
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
   }
-  EXPECT_TRUE(NoChildren());
 }
 
 TEST(ChildProcess, AProgramThatIsNotThereIsNamed) {

@@ -1,6 +1,6 @@
 // The command line as a user meets it: help in both forms for every command, with every option
 // and an example, and the answers to a mistyped command. Only paths that need no plugin run here.
-#include "fxhost/command_line.h"
+#include "fxhost/command_line/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The command-line words of fxhost commands: options, sizes, counts and rates.
-#include "fxhost/command_options.h"
+#include "fxhost/command_line/command_options.h"
 
 #include <gtest/gtest.h>
 

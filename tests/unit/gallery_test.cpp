@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/contact_sheet.h"
-#include "fxhost/font_lookup.h"
-#include "fxhost/gallery_cells.h"
-#include "fxhost/label_font.h"
-#include "fxhost/picture_scale.h"
+#include "fxhost/gallery/contact_sheet.h"
+#include "fxhost/gallery/gallery_cells.h"
+#include "fxhost/gallery/label_font.h"
+#include "fxhost/pictures/picture_scale.h"
 #include "tests/support/param_description_maker.h"
 
 namespace {

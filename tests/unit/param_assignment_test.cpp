@@ -1,13 +1,13 @@
 // "Name=value" settings read against parameter descriptions: values by kind, clamping, settings
 // that meet on one parameter, the closest names for a slip, and the colour form behind them.
-#include "fxhost/param_assignment.h"
+#include "fxhost/ffgl/param_assignment.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fxhost/hex_color.h"
+#include "fxhost/text/hex_color.h"
 #include "tests/support/param_description_maker.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // PNG files in every colour form read as RGBA8, written whole or not at all; and the alpha
 // conversions between files and textures.
-#include "fxhost/png_io.h"
+#include "fxhost/pictures/png_io.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/picture_alpha.h"
+#include "fxhost/pictures/picture_alpha.h"
 #include "tests/support/png_claim.h"
 #include "tests/support/scratch_directory.h"
 

@@ -1,7 +1,7 @@
 // Preset files as JSON: what is written reads back the same, values of every JSON kind become
 // the texts --set takes, and every malformed file is refused with the file, the key and, for a
 // slip, the closest valid key.
-#include "fxhost/preset_file.h"
+#include "fxhost/presets/preset_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Presets read against a plugin's parameters: values and tracks as --set would send them, the
 // plugin code and names checked with the closest names offered, clamping noted once, --set
 // laid over a preset, and values written back in the forms a user reads.
-#include "fxhost/preset_settings.h"
+#include "fxhost/presets/preset_settings.h"
 
 #include <gtest/gtest.h>
 

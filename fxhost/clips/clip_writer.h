@@ -1,0 +1,52 @@
+// Frames encoded by ffmpeg into a clip, sent as RGBA over a pipe, with the sound of the input
+// clip copied across unchanged. ffmpeg writes into a temporary file beside the result, which
+// replaces the result only once ffmpeg finished well: a failed render leaves nothing there.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fxhost/clips/clip_probe.h"
+#include "fxhost/clips/clip_reader.h"
+#include "fxhost/pictures/picture.h"
+#include "fxhost/platform/child_process.h"
+
+namespace fxhost {
+
+struct ClipOutput {
+  std::string path;  // its extension tells ffmpeg the kind of file
+  int width = 0;
+  int height = 0;
+  FrameRate rate;
+  // The encoder by ffmpeg's name; empty for ffmpeg's choice for the kind of file, in 4:2:0
+  // colour without alpha, which every player shows.
+  std::string codec;
+  std::string soundFrom;  // the clip whose sound is copied, over `range`; empty for none
+  ClipRange range;
+};
+
+class ClipWriter {
+ public:
+  // Starts ffmpeg. False, with *error set, when it cannot be started.
+  bool Open(const ClipOutput& output, std::string* error);
+  // Sends one frame of the output size (straight alpha, row 0 at the top). False, with *error
+  // holding ffmpeg's reason, when ffmpeg no longer takes frames.
+  bool Write(const Picture& frame, std::string* error);
+  // Ends the frames, waits for ffmpeg and puts the clip in place. False, with *error set, when
+  // ffmpeg failed or the clip cannot be put in place; nothing is left at the path then.
+  bool Finish(std::string* error);
+  // Stops ffmpeg and removes what it wrote.
+  void Abandon();
+
+  // The temporary file ffmpeg writes: "clip.mp4" becomes "clip.partial-PID.mp4".
+  static std::string TemporaryPath(const std::string& path, long long processId);
+
+ private:
+  std::string Failure(const std::string& fallback) const;
+
+  ChildProcess encoder_;
+  std::string path_;
+  std::string temporary_;
+};
+
+}  // namespace fxhost

@@ -1,0 +1,77 @@
+#include "fxhost/command_line/command_line.h"
+
+#include <algorithm>
+
+#include "fxhost/command_line/command_help.h"
+#include "fxhost/command_line/gallery_command.h"
+#include "fxhost/command_line/info_command.h"
+#include "fxhost/command_line/preset_command.h"
+#include "fxhost/command_line/render_command.h"
+#include "fxhost/command_line/testpicture_command.h"
+#include "fxhost/text/closest_names.h"
+
+namespace fxhost {
+namespace {
+
+const Command* FindCommand(const std::string& name) {
+  const std::vector<const Command*>& commands = Commands();
+  const auto found = std::find_if(commands.begin(), commands.end(),
+                                  [&](const Command* command) { return name == command->name; });
+  return found == commands.end() ? nullptr : *found;
+}
+
+int UnknownCommand(const std::string& name, std::ostream& err) {
+  std::vector<std::string> names;
+  for (const Command* command : Commands()) names.push_back(command->name);
+  const std::string suggestion = DidYouMean(name, names);
+  err << "fxhost: unknown command '" << name << "'" << (suggestion.empty() ? "" : "; " + suggestion)
+      << "\n\n";
+  WriteCommandList(Commands(), err);
+  return kExitUsage;
+}
+
+bool IsHelpWord(const std::string& word) { return word == "help" || word == "--help" || word == "-h"; }
+
+// "fxhost help" lists the commands; "fxhost help COMMAND" shows the command's help.
+int Help(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+  if (words.size() < 2) {
+    WriteCommandList(Commands(), out);
+    return kExitSuccess;
+  }
+  const Command* command = FindCommand(words[1]);
+  if (command == nullptr) return UnknownCommand(words[1], err);
+  WriteCommandHelp(*command, out);
+  return kExitSuccess;
+}
+
+}  // namespace
+
+const std::vector<const Command*>& Commands() {
+  static const std::vector<const Command*> commands = {&InfoCommand(), &RenderCommand(), &PresetCommand(),
+                                                       &GalleryCommand(), &TestPictureCommand()};
+  return commands;
+}
+
+int RunCommandLine(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+  if (words.empty()) {
+    WriteCommandList(Commands(), err);
+    return kExitUsage;
+  }
+  if (IsHelpWord(words[0])) return Help(words, out, err);
+  const Command* command = FindCommand(words[0]);
+  if (command == nullptr) return UnknownCommand(words[0], err);
+  CommandOptions options;
+  std::string error;
+  if (!ParseCommandOptions(std::vector<std::string>(words.begin() + 1, words.end()), command->operands,
+                           command->options, &options, &error)) {
+    WriteUsageError(*command, error, err);
+    return kExitUsage;
+  }
+  if (options.helpAsked) {
+    WriteCommandHelp(*command, out);
+    return kExitSuccess;
+  }
+  return command->run(options, out, err);
+}
+
+}  // namespace fxhost

@@ -1,0 +1,147 @@
+#include "fxhost/command_line/command_options.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fxhost/text/closest_names.h"
+#include "fxhost/text/number_text.h"
+
+namespace fxhost {
+namespace {
+
+bool IsOption(const std::string& word) { return word.size() > 2 && word.compare(0, 2, "--") == 0; }
+
+bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
+
+std::string UnknownOption(const std::string& word, const std::vector<OptionDescription>& descriptions) {
+  std::vector<std::string> names;
+  for (const OptionDescription& description : descriptions) names.push_back(description.name);
+  const std::string suggestion = DidYouMean(word, names);
+  return "unknown option '" + word + "'; " +
+         (suggestion.empty() ? "the options are " + QuotedList(names) : suggestion);
+}
+
+std::string OperandList(const std::vector<std::string>& operandNames) {
+  std::string list;
+  for (const std::string& name : operandNames) list += (list.empty() ? "" : " ") + name;
+  return list;
+}
+
+bool CheckComplete(const std::vector<std::string>& operandNames,
+                   const std::vector<OptionDescription>& descriptions, const CommandOptions& options,
+                   std::string* error) {
+  if (options.operands.size() != operandNames.size()) {
+    *error = operandNames.empty() ? "unexpected word '" + options.operands[0] + "'"
+                                  : "give " + OperandList(operandNames) + " (" +
+                                        std::to_string(options.operands.size()) + " words given)";
+    return false;
+  }
+  for (const OptionDescription& description : descriptions) {
+    if (description.required && !options.Has(description.name)) {
+      *error = std::string("option '") + description.name + "' is missing";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string CommandOptions::Value(const std::string& name, const std::string& fallback) const {
+  const auto found = values.find(name);
+  return found == values.end() ? fallback : found->second.back();
+}
+
+std::vector<std::string> CommandOptions::Values(const std::string& name) const {
+  const auto found = values.find(name);
+  return found == values.end() ? std::vector<std::string>() : found->second;
+}
+
+bool ParseCommandOptions(const std::vector<std::string>& words, const std::vector<std::string>& operandNames,
+                         const std::vector<OptionDescription>& descriptions, CommandOptions* options,
+                         std::string* error) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (IsHelp(word)) {
+      options->helpAsked = true;
+      return true;
+    }
+    if (!IsOption(word)) {
+      options->operands.push_back(word);
+      continue;
+    }
+    const auto description =
+        std::find_if(descriptions.begin(), descriptions.end(),
+                     [&](const OptionDescription& candidate) { return word == candidate.name; });
+    if (description == descriptions.end()) {
+      *error = UnknownOption(word, descriptions);
+      return false;
+    }
+    if (description->flag) {
+      options->values[word].push_back("");
+      continue;
+    }
+    if (i + 1 >= words.size()) {
+      *error = "option '" + word + "' needs a value (" + description->value + ")";
+      return false;
+    }
+    if (!description->repeatable && options->Has(word)) {
+      *error = "option '" + word + "' is given more than once";
+      return false;
+    }
+    options->values[word].push_back(words[++i]);
+  }
+  return CheckComplete(operandNames, descriptions, *options, error);
+}
+
+bool ParseSize(const std::string& text, int* width, int* height) {
+  const size_t separator = text.find('x');
+  if (separator == std::string::npos) return false;
+  int w = 0;
+  int h = 0;
+  if (!ParseCount(text.substr(0, separator), kMaxPictureSide, &w) ||
+      !ParseCount(text.substr(separator + 1), kMaxPictureSide, &h)) {
+    return false;
+  }
+  *width = w;
+  *height = h;
+  return true;
+}
+
+bool ParseCount(const std::string& text, int maximum, int* count) {
+  int value = 0;
+  if (!ParseNumberText(text, &value) || value < 1 || value > maximum) return false;
+  *count = value;
+  return true;
+}
+
+bool ParsePositiveNumber(const std::string& text, double* number) {
+  double value = 0.0;
+  if (!ParseNumberText(text, &value) || !std::isfinite(value) || value <= 0.0) return false;
+  *number = value;
+  return true;
+}
+
+bool ParseNonNegativeNumber(const std::string& text, double* number) {
+  double value = 0.0;
+  if (!ParseNumberText(text, &value) || !std::isfinite(value) || value < 0.0) return false;
+  *number = value;
+  return true;
+}
+
+bool ReadSizeOption(const CommandOptions& options, const std::string& name, int* width, int* height,
+                    std::string* error) {
+  if (!options.Has(name) || ParseSize(options.Value(name), width, height)) return true;
+  *error =
+      name + " '" + options.Value(name) + "' is not WxH with sides 1 to " + std::to_string(kMaxPictureSide);
+  return false;
+}
+
+bool ReadCountOption(const CommandOptions& options, const std::string& name, int maximum, int* count,
+                     std::string* error) {
+  if (!options.Has(name) || ParseCount(options.Value(name), maximum, count)) return true;
+  *error = name + " '" + options.Value(name) + "' is not a count 1 to " + std::to_string(maximum);
+  return false;
+}
+
+}  // namespace fxhost

@@ -1,0 +1,185 @@
+#include "fxhost/command_line/gallery_command.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fxhost/command_line/command_help.h"
+#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/ffgl/render_job.h"
+#include "fxhost/gallery/contact_sheet.h"
+#include "fxhost/gallery/gallery_cells.h"
+#include "fxhost/gallery/label_font.h"
+#include "fxhost/pictures/png_io.h"
+
+namespace fxhost {
+namespace {
+
+constexpr int kDefaultSteps = 5;
+constexpr int kDefaultCellWidth = 320;
+constexpr int kMaxColumns = 100;
+constexpr int kMaxCellSide = 2048;
+
+struct GalleryArguments {
+  int steps = kDefaultSteps;
+  int columns = 0;  // 0: about as many columns as rows
+  int cellWidth = 0;
+  int cellHeight = 0;  // 0: the default cell
+  int renderWidth = 0;
+  int renderHeight = 0;  // 0: the picture's size
+  std::string fontPath;
+};
+
+bool ReadGalleryArguments(const CommandOptions& options, GalleryArguments* arguments, std::string* error) {
+  if (!ReadCountOption(options, "--steps", kMaxGallerySteps, &arguments->steps, error) ||
+      !ReadCountOption(options, "--columns", kMaxColumns, &arguments->columns, error) ||
+      !ReadSizeOption(options, "--size", &arguments->renderWidth, &arguments->renderHeight, error) ||
+      !ReadSizeOption(options, "--cell", &arguments->cellWidth, &arguments->cellHeight, error)) {
+    return false;
+  }
+  if (arguments->cellWidth > kMaxCellSide || arguments->cellHeight > kMaxCellSide) {
+    *error = "--cell '" + options.Value("--cell") + "' has a side above " + std::to_string(kMaxCellSide);
+    return false;
+  }
+  arguments->fontPath = options.Value("--font");
+  return true;
+}
+
+// Everything the rendering loop needs, ready: cells, font, layout, the render size.
+struct GalleryPlan {
+  std::vector<GalleryCell> cells;
+  int renderWidth = 0;
+  int renderHeight = 0;
+  SheetLayout layout;
+  std::string title;
+};
+
+std::string Title(const std::string& varied, const std::vector<std::string>& sets) {
+  std::string title = varied;
+  for (size_t i = 0; i < sets.size(); ++i) title += (i == 0 ? ", with " : ", ") + sets[i];
+  return title;
+}
+
+bool PlanGallery(const RenderSession& session, const CommandOptions& options,
+                 const GalleryArguments& arguments, const Picture& input, GalleryPlan* plan,
+                 std::string* error) {
+  const ParamDescription* varied = FindParam(session.Description().params, options.Value("--vary"), error);
+  if (varied == nullptr || !MakeGalleryCells(*varied, arguments.steps, &plan->cells, error)) return false;
+  plan->renderWidth = arguments.renderWidth > 0 ? arguments.renderWidth : input.width;
+  plan->renderHeight = arguments.renderHeight > 0 ? arguments.renderHeight : input.height;
+  if (!session.CheckSize("a frame", plan->renderWidth, plan->renderHeight, error)) return false;
+  const int cellWidth = arguments.cellWidth > 0 ? arguments.cellWidth : kDefaultCellWidth;
+  const int cellHeight =
+      arguments.cellHeight > 0
+          ? arguments.cellHeight
+          : std::max(1, static_cast<int>(std::lround(static_cast<double>(cellWidth) * plan->renderHeight /
+                                                     plan->renderWidth)));
+  const int count = static_cast<int>(plan->cells.size());
+  const int columns = arguments.columns > 0
+                          ? arguments.columns
+                          : static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+  plan->layout = LayOutSheet(count, columns, cellWidth, cellHeight);
+  plan->title = Title(varied->name, options.Values(kSetOption.name));
+  return session.CheckSize("the sheet", plan->layout.width, plan->layout.height, error);
+}
+
+bool OpenFont(const std::string& fontPath, int cellHeight, LabelFont* font, std::string* error) {
+  std::string path = fontPath;
+  if (path.empty() && !FindFontFile(kLabelFontFamily, &path, error)) return false;
+  return font->Open(path, LabelPixels(cellHeight), error);
+}
+
+// Settings given with --set for the varied parameter have no effect; say so once.
+void NoteOverriddenSettings(const ParamSettings& settings, const GalleryPlan& plan, std::ostream& err) {
+  const FFUInt32 varied = plan.cells.front().setting.index;
+  const bool overridden = std::any_of(settings.values.begin(), settings.values.end(),
+                                      [&](const ParamSetting& setting) { return setting.index == varied; });
+  if (overridden)
+    err << "fxhost gallery: the --set of the varied parameter has no effect; --vary sets it in every cell\n";
+}
+
+bool RenderSheet(const RenderSession& session, const Picture& input, const ParamSettings& settings,
+                 const GalleryPlan& plan, LabelFont* font, ContactSheet* sheet, std::string* error) {
+  FrameRunner runner;
+  if (!CreatePaddedRunner(input, plan.renderWidth, plan.renderHeight, &runner, error)) return false;
+  bool rendered = true;
+  for (size_t i = 0; i < plan.cells.size() && rendered; ++i) {
+    RenderJob job;  // one frame at host time 0
+    job.settings = settings.values;
+    job.settings.push_back(plan.cells[i].setting);
+    job.tracks = settings.tracks;
+    Picture frame;
+    rendered = RenderFrames(session.Plugin(), &runner, job, &frame, error);
+    if (rendered) {
+      sheet->PlaceFrame(static_cast<int>(i), frame);
+      sheet->Label(static_cast<int>(i), plan.cells[i].label, font);
+    }
+  }
+  runner.Release();
+  sheet->Title(plan.title, font);
+  return rendered;
+}
+
+int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
+  GalleryArguments arguments;
+  std::string error;
+  if (!ReadGalleryArguments(options, &arguments, &error)) {
+    WriteUsageError(GalleryCommand(), error, err);
+    return kExitUsage;
+  }
+  RenderSession session;
+  ParamSettings settings;
+  Picture input;
+  const int status = ReadRenderInputs(GalleryCommand(), options, &session, &settings, &input, err);
+  if (status != kExitSuccess) return status;
+  GalleryPlan plan;
+  LabelFont font;
+  bool made = PlanGallery(session, options, arguments, input, &plan, &error) &&
+              OpenFont(arguments.fontPath, plan.layout.cellHeight, &font, &error);
+  if (made) {
+    NoteOverriddenSettings(settings, plan, err);
+    ContactSheet sheet(plan.layout);
+    made = RenderSheet(session, input, settings, plan, &font, &sheet, &error) &&
+           WritePng(options.Value("--out"), sheet.Sheet(), &error);
+  }
+  font.Close();
+  session.Close();
+  if (made) return kExitSuccess;
+  err << "fxhost gallery: " << error << "\n";
+  return kExitFailure;
+}
+
+}  // namespace
+
+const Command& GalleryCommand() {
+  static const Command command{
+      "gallery",
+      {"PLUGIN"},
+      "render a picture once per value of one parameter into a labelled contact sheet",
+      {{"--in", "PICTURE.png", "the picture: any PNG, sides up to the OpenGL context's largest texture",
+        true},
+       {"--out", "SHEET.png", "where the sheet goes; it appears whole or not at all", true},
+       {"--vary", "\"Name\"",
+        "the parameter that changes from cell to cell: every option of an option parameter, off and on of a "
+        "boolean, evenly spaced values from minimum to maximum of a number",
+        true},
+       kPresetOption,
+       kSetOption,
+       {"--steps", "N", "how many values of a number parameter (default 5, at most 100)"},
+       {"--columns", "N", "cells per row (default: about as many as rows)"},
+       {"--cell", "WxH",
+        "the size of each cell (default 320 wide at the frame's aspect); frames keep their "
+        "aspect inside it"},
+       {"--size", "WxH", "the size each frame is rendered at (default: the picture's size)"},
+       {"--font", "FILE",
+        "the label font, a TrueType or OpenType file (default: DejaVu Sans, found by "
+        "fontconfig)"}},
+      "Each cell is one new instance of the plugin with the --set settings and then the cell's value, one "
+      "frame at host time 0. Transparent parts of a frame show a checkerboard. The sheet is written without "
+      "alpha.",
+      "fxhost gallery \"build/Olvanworks Veilmark4.so\" --in test_picture.png --out blur_types.png \\\n"
+      "    --vary \"Blur Type\" --set \"Blur Area=Everywhere\" --columns 5 --cell 240x135",
+      RunGallery};
+  return command;
+}
+
+}  // namespace fxhost

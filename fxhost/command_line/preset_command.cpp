@@ -1,0 +1,91 @@
+#include "fxhost/command_line/preset_command.h"
+
+#include <algorithm>
+
+#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/presets/preset_settings.h"
+
+namespace fxhost {
+namespace {
+
+// The instance needs a viewport; the values do not depend on it.
+constexpr FFGLViewportStruct kViewport{0, 0, 64, 64};
+
+// Every parameter's value (code 9) of a new instance after the settings, by index.
+bool InstanceValues(const RenderSession& session, const ParamSettings& settings, std::vector<float>* values,
+                    std::string* error) {
+  const PluginLibrary& plugin = session.Plugin();
+  const FFInstanceID instance = plugin.Instantiate(kViewport);
+  if (instance == nullptr) {
+    *error = "the plugin failed to make an instance";
+    return false;
+  }
+  bool set = true;
+  for (const ParamSetting& setting : settings.values)
+    set = set && plugin.SetFloatParam(instance, setting.index, setting.value) == FF_SUCCESS;
+  for (const ParamDescription& param : session.Description().params)
+    values->push_back(IsTextType(param.type) ? 0.0f : plugin.GetFloatParam(instance, param.index));
+  plugin.Deinstantiate(instance);
+  if (!set) *error = "the plugin refused a value";
+  return set;
+}
+
+// Parameters that change over time keep the keys the given preset has for them.
+void KeepKeys(const std::string& presetPath, const ParamSettings& settings, Preset* preset) {
+  Preset given;
+  std::string ignored;
+  if (settings.tracks.empty() || !ReadPresetFile(presetPath, &given, &ignored)) return;
+  for (const KeyframeTrack& track : settings.tracks) {
+    const auto keyed = std::find_if(given.entries.begin(), given.entries.end(),
+                                    [&](const PresetEntry& entry) { return entry.name == track.name; });
+    const auto kept = std::find_if(preset->entries.begin(), preset->entries.end(),
+                                   [&](const PresetEntry& entry) { return entry.name == track.name; });
+    if (keyed != given.entries.end() && kept != preset->entries.end()) *kept = *keyed;
+  }
+}
+
+int RunPreset(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
+  RenderSession session;
+  ParamSettings settings;
+  const int status = OpenRenderSession(PresetCommand(), options, &session, &settings, err);
+  if (status != kExitSuccess) return status;
+  std::vector<float> values;
+  std::string error;
+  bool written = InstanceValues(session, settings, &values, &error);
+  if (written) {
+    Preset preset = PresetOfValues(session.Description(), values);
+    KeepKeys(options.Value(kPresetOption.name), settings, &preset);
+    written = WritePresetFile(options.Value("--out"), preset, &error);
+  }
+  session.Close();
+  if (written) return kExitSuccess;
+  err << "fxhost preset: " << error << "\n";
+  return kExitFailure;
+}
+
+}  // namespace
+
+const Command& PresetCommand() {
+  static const Command command{
+      "preset",
+      {"PLUGIN"},
+      "write a preset: every parameter's value after the settings, as a JSON file",
+      {{"--out", "FILE.json", "where the preset goes; it appears whole or not at all", true},
+       kPresetOption,
+       kSetOption},
+      "The values are those a new instance of the plugin holds after the settings (read back with FFGL "
+      "get-parameter), so clamped values are written as the plugin keeps them. Options are written by name, "
+      "booleans as on or off, a colour group as #rrggbbaa when that form gives back the very same values "
+      "(its "
+      "four numbers otherwise), numbers in their shortest exact form; parameters with keyframes in the given "
+      "preset keep them. A preset names its plugin by the four-character code and loads only into that "
+      "plugin.\n"
+      "A keyframed parameter is a list of [time in seconds, value] pairs: numbers and colours move linearly "
+      "between keys, options and booleans hold until the next key.",
+      "fxhost preset \"build/Olvanworks Veilmark4.so\" --out circle.json \\\n"
+      "    --set \"Shape=Circle\" --set \"Blur Area=Outside Crop\" --set \"Blur Type=Lens Bokeh\"",
+      RunPreset};
+  return command;
+}
+
+}  // namespace fxhost

@@ -1,0 +1,112 @@
+#include "fxhost/command_line/render_plan.h"
+
+#include <memory>
+
+#include "fxhost/clips/clip_writer.h"
+#include "fxhost/command_line/interruption.h"
+#include "fxhost/command_line/progress_report.h"
+#include "fxhost/ffgl/render_job.h"
+#include "fxhost/pictures/picture_alpha.h"
+#include "fxhost/pictures/png_io.h"
+#include "fxhost/platform/terminal.h"
+
+namespace fxhost {
+namespace {
+
+// The frames of the plan between its input and its output, with progress.
+class PlannedFeed : public FrameFeed {
+ public:
+  PlannedFeed(const RenderPlan& plan, ProgressReport* progress) : plan_(plan), progress_(progress) {}
+
+  bool Open(std::string* error) {
+    if (plan_.clipIn && !reader_.Open(plan_.inPath, plan_.clip, plan_.rate, plan_.range, error)) return false;
+    if (!plan_.clipOut) return true;
+    ClipOutput output{plan_.outPath, plan_.width, plan_.height,
+                      plan_.rate,    plan_.codec, plan_.clipIn ? plan_.inPath : std::string(),
+                      plan_.range};
+    return writer_.Open(output, error);
+  }
+
+  bool Input(int /*index*/, FrameRunner* runner, std::string* error) override {
+    if (WasInterrupted()) {
+      *error = "interrupted";
+      return false;
+    }
+    if (!plan_.clipIn) return true;
+    Picture frame;
+    if (!reader_.Next(&frame, error)) return false;
+    Premultiply(&frame);
+    runner->ReplaceInput(frame);
+    return true;
+  }
+
+  bool Output(int index, const FrameRunner& runner, std::string* error) override {
+    if (progress_ != nullptr) progress_->Frame(index + 1);
+    if (!plan_.clipOut) {
+      // The last frame of a clip is known only when the clip ends, so each is kept.
+      if (plan_.clipIn || index + 1 == plan_.frames) last_ = runner.ReadOutput();
+      return true;
+    }
+    Picture frame = runner.ReadOutput();
+    // Without a codec the clip has no alpha: premultiplied colour is the frame over black.
+    if (!plan_.codec.empty()) Unpremultiply(&frame);
+    return writer_.Write(frame, error);
+  }
+
+  // Writes the output after the last frame. ffmpeg still decodes when the render ended before
+  // the clip did.
+  bool Finish(std::string* error) {
+    reader_.Close();
+    if (plan_.clipOut) return writer_.Finish(error);
+    Unpremultiply(&last_);
+    return WritePng(plan_.outPath, last_, error);
+  }
+
+  void Abandon() {
+    reader_.Close();
+    writer_.Abandon();
+  }
+
+ private:
+  const RenderPlan& plan_;
+  ProgressReport* progress_;
+  ClipReader reader_;
+  ClipWriter writer_;
+  Picture last_;
+};
+
+// The runner's first input: the picture, or a blank of the clip's size until its first frame.
+Picture FirstInput(const RenderPlan& plan) {
+  if (!plan.clipIn) return plan.picture;
+  return Picture{plan.clip.width, plan.clip.height,
+                 std::vector<std::uint8_t>(static_cast<size_t>(plan.clip.width) * plan.clip.height * 4)};
+}
+
+}  // namespace
+
+bool RenderPlanned(const RenderSession& session, const ParamSettings& settings, const RenderPlan& plan,
+                   std::ostream& err, std::string* error) {
+  CatchInterruptions();
+  FrameRunner runner;
+  if (!CreatePaddedRunner(FirstInput(plan), plan.width, plan.height, &runner, error)) return false;
+  std::unique_ptr<ProgressReport> progress;
+  if (plan.progress)
+    progress = std::make_unique<ProgressReport>(err, plan.expected, StandardErrorIsTerminal());
+  PlannedFeed feed(plan, progress.get());
+  const RenderJob job{settings.values, settings.tracks, plan.frames, plan.rate.perSecond};
+  int rendered = 0;
+  bool done = feed.Open(error) && RenderSequence(session.Plugin(), &runner, job, &feed, &rendered, error);
+  runner.Release();
+  done = done && feed.Finish(error);
+  if (!done) {
+    feed.Abandon();
+    if (progress) progress->Abandon();
+    // ffmpeg gets the terminal's Ctrl-C too and stops, which fails the frame in hand.
+    if (WasInterrupted()) *error = "interrupted; nothing was written";
+    return false;
+  }
+  if (progress) progress->Finish(rendered);
+  return true;
+}
+
+}  // namespace fxhost

@@ -1,0 +1,42 @@
+// One render of fxhost render, decided: what goes in (a picture, or a clip's frames), how many
+// frames at what rate and size, and what comes out (the last frame as a PNG, or a clip).
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "fxhost/clips/clip_probe.h"
+#include "fxhost/clips/clip_reader.h"
+#include "fxhost/ffgl/param_assignment.h"
+#include "fxhost/ffgl/render_session.h"
+#include "fxhost/pictures/picture.h"
+
+namespace fxhost {
+
+struct RenderPlan {
+  // In: the picture (premultiplied), or a clip when clipIn.
+  bool clipIn = false;
+  Picture picture;
+  std::string inPath;
+  ClipInfo clip;
+  ClipRange range;
+  // Frames: at most `frames`, host time i / rate, expected `expected` (0: not known).
+  int frames = 1;
+  FrameRate rate;
+  long long expected = 0;
+  int width = 0;
+  int height = 0;
+  // Out: a PNG of the last frame, or a clip when clipOut.
+  bool clipOut = false;
+  std::string outPath;
+  std::string codec;
+  bool progress = true;
+};
+
+// Renders the plan with the settings. False, with *error set, when a frame, the input or the
+// output fails or an interruption (Ctrl-C, SIGTERM) stops it; nothing is left at the output path
+// then. Progress goes to err.
+bool RenderPlanned(const RenderSession& session, const ParamSettings& settings, const RenderPlan& plan,
+                   std::ostream& err, std::string* error);
+
+}  // namespace fxhost

@@ -1,0 +1,42 @@
+#include "fxhost/command_line/testpicture_command.h"
+
+#include "fxhost/command_line/command_help.h"
+#include "fxhost/pictures/png_io.h"
+#include "fxhost/pictures/test_picture.h"
+
+namespace fxhost {
+namespace {
+
+int RunTestPicture(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
+  int width = kTestPictureWidth;
+  int height = kTestPictureHeight;
+  std::string error;
+  if (!ReadSizeOption(options, "--size", &width, &height, &error)) {
+    WriteUsageError(TestPictureCommand(), error, err);
+    return kExitUsage;
+  }
+  if (!WritePng(options.Value("--out"), MakeTestPicture(width, height), &error)) {
+    err << "fxhost testpicture: " << error << "\n";
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+const Command& TestPictureCommand() {
+  static const Command command{
+      "testpicture",
+      {},
+      "write the project's test picture",
+      {{"--out", "FILE.png", "where the picture goes", true},
+       {"--size", "WxH", "its size (default 1280x720)"}},
+      "Colour bars, a grey ramp, a fine grid, sharp shapes, point highlights on a dark ground and a hue "
+      "sweep, laid out in fractions of the size so that the picture reads the same at any size. Nothing in "
+      "it is symmetric, so a flipped or mirrored result shows.",
+      "fxhost testpicture --out test_picture.png --size 960x540",
+      RunTestPicture};
+  return command;
+}
+
+}  // namespace fxhost

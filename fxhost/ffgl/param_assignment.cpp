@@ -1,0 +1,207 @@
+#include "fxhost/ffgl/param_assignment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <map>
+
+#include "fx/clamp.h"
+#include "fx/color.h"
+#include "fxhost/text/closest_names.h"
+#include "fxhost/text/hex_color.h"
+#include "fxhost/text/number_text.h"
+
+namespace fxhost {
+namespace {
+
+constexpr FFUInt32 kColorComponents[] = {FF_TYPE_SATURATION, FF_TYPE_BRIGHTNESS, FF_TYPE_ALPHA};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::vector<std::string> ParamNames(const std::vector<ParamDescription>& params) {
+  std::vector<std::string> names;
+  for (const ParamDescription& param : params) names.push_back(param.name);
+  return names;
+}
+
+std::string UnknownName(const std::string& name, const std::vector<ParamDescription>& params) {
+  const std::string suggestion = DidYouMean(name, ParamNames(params));
+  return "unknown parameter " + Quoted(name) + (suggestion.empty() ? "" : "; " + suggestion) +
+         " (names are exact; fxhost info PLUGIN lists them)";
+}
+
+// One value with what the user should hear about it.
+struct Reading {
+  float value = 0.0f;
+  std::string note;
+};
+
+// The plugin's value store clamps standard and ranged values to their range and option
+// positions to their options; the note says so in the user's terms.
+Reading Clamped(const ParamDescription& param, float value) {
+  Reading reading{value, ""};
+  if (param.type == FF_TYPE_OPTION) {
+    reading.value = fx::ClampToOptions(value, param.options.size());
+  } else if (param.type == FF_TYPE_STANDARD || param.type == FF_TYPE_RANGED) {
+    reading.value = fx::ClampToRange(value, param.minimum, param.maximum);
+  }
+  if (reading.value == value) return reading;
+  const std::string range = param.type == FF_TYPE_OPTION
+                                ? "options 0 to " + std::to_string(param.options.size() - 1)
+                                : "range " + NumberText(param.minimum) + " to " + NumberText(param.maximum);
+  reading.note = Quoted(param.name) + " " + NumberText(value) + " is outside its " + range +
+                 "; the plugin gets " + NumberText(reading.value);
+  if (param.type == FF_TYPE_OPTION)
+    reading.note += " (" + Quoted(param.options[static_cast<size_t>(reading.value)]) + ")";
+  return reading;
+}
+
+bool ParseNumber(const ParamDescription& param, const std::string& text, Reading* reading,
+                 std::string* error) {
+  float number = 0.0f;
+  if (ParseNumberText(text, &number) && std::isfinite(number)) {
+    *reading = Clamped(param, number);
+    return true;
+  }
+  *error = param.type == FF_TYPE_HUE
+               ? Quoted(text) + " is neither a colour (#rrggbb or #rrggbbaa) nor a hue number for " +
+                     Quoted(param.name)
+               : Quoted(text) + " is not a number (for " + Quoted(param.name) + ")";
+  return false;
+}
+
+bool ParseOption(const ParamDescription& param, const std::string& text, Reading* reading,
+                 std::string* error) {
+  const auto named = std::find(param.options.begin(), param.options.end(), text);
+  if (named != param.options.end()) {
+    reading->value = static_cast<float>(named - param.options.begin());
+    return true;
+  }
+  long position = 0;
+  if (!param.options.empty() && ParseNumberText(text, &position)) {
+    *reading = Clamped(param, static_cast<float>(position));
+    return true;
+  }
+  *error = Quoted(param.name) + " has no option " + Quoted(text);
+  if (param.options.empty()) return false;
+  const std::string suggestion = DidYouMean(text, param.options);
+  *error += (suggestion.empty() ? "." : "; " + suggestion) + " Its options are " +
+            QuotedList(param.options, ", ") + ", or their index 0 to " +
+            std::to_string(param.options.size() - 1);
+  return false;
+}
+
+bool ParseBoolean(const ParamDescription& param, const std::string& text, Reading* reading,
+                  std::string* error) {
+  if (text == "on" || text == "off") {
+    reading->value = text == "on" ? 1.0f : 0.0f;
+    return true;
+  }
+  *error = Quoted(param.name) + " is on or off, not " + Quoted(text);
+  return false;
+}
+
+bool ParseColor(const std::vector<ParamDescription>& params, size_t hue, const std::string& text,
+                std::vector<ParamSetting>* values, std::string* error) {
+  const std::string& name = params[hue].name;
+  HexColor color;
+  if (!ParseHexColor(text, &color)) {
+    *error = Quoted(text) + " is not a colour for " + Quoted(name) + " (write #rrggbb or #rrggbbaa)";
+    return false;
+  }
+  if (!IsColorGroup(params, hue)) {
+    *error = Quoted(name) + " is not followed by its saturation, brightness and alpha parameters";
+    return false;
+  }
+  const fx::Hsv hsv = fx::RgbToHsv({color.red, color.green, color.blue});
+  const FFUInt32 index = params[hue].index;
+  values->insert(values->end(), {{index, hsv.hue}, {index + 1, hsv.saturation}, {index + 2, hsv.value}});
+  if (color.hasAlpha) values->push_back({index + 3, color.alpha});
+  return true;
+}
+
+bool ParseAssignment(const std::string& text, const std::vector<ParamDescription>& params,
+                     std::vector<ParamSetting>* values, std::string* note, std::string* error) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) {
+    *error = Quoted(text) + " is not a setting: write \"Name=value\"";
+    return false;
+  }
+  const ParamDescription* param = FindParam(params, text.substr(0, equals), error);
+  if (param == nullptr) return false;
+  return ParseParamValue(params, static_cast<size_t>(param - params.data()), text.substr(equals + 1), values,
+                         note, error);
+}
+
+std::string ParamName(const std::vector<ParamDescription>& params, FFUInt32 index) {
+  for (const ParamDescription& param : params) {
+    if (param.index == index) return param.name;
+  }
+  return std::to_string(index);
+}
+
+}  // namespace
+
+bool IsColorGroup(const std::vector<ParamDescription>& params, size_t hue) {
+  if (hue >= params.size() || params[hue].type != FF_TYPE_HUE) return false;
+  for (size_t i = 0; i < std::size(kColorComponents); ++i) {
+    if (hue + 1 + i >= params.size() || params[hue + 1 + i].type != kColorComponents[i]) return false;
+  }
+  return true;
+}
+
+const ParamDescription* FindParam(const std::vector<ParamDescription>& params, const std::string& name,
+                                  std::string* error) {
+  const auto param =
+      std::find_if(params.begin(), params.end(), [&](const ParamDescription& p) { return p.name == name; });
+  if (param != params.end()) return &*param;
+  *error = UnknownName(name, params);
+  return nullptr;
+}
+
+bool ParseParamValue(const std::vector<ParamDescription>& params, size_t position, const std::string& text,
+                     std::vector<ParamSetting>* values, std::string* note, std::string* error) {
+  const ParamDescription& param = params[position];
+  if (param.type == FF_TYPE_HUE && !text.empty() && text[0] == '#') {
+    return ParseColor(params, position, text, values, error);
+  }
+  if (IsTextType(param.type)) {
+    *error = Quoted(param.name) + " is a text parameter, which cannot be set here";
+    return false;
+  }
+  Reading reading;
+  const bool parsed = param.type == FF_TYPE_OPTION    ? ParseOption(param, text, &reading, error)
+                      : param.type == FF_TYPE_BOOLEAN ? ParseBoolean(param, text, &reading, error)
+                                                      : ParseNumber(param, text, &reading, error);
+  if (!parsed) return false;
+  values->push_back({param.index, reading.value});
+  *note = reading.note;
+  return true;
+}
+
+bool ParseParamAssignments(const std::vector<std::string>& texts, const std::vector<ParamDescription>& params,
+                           ParamSettings* settings, std::string* error) {
+  std::map<FFUInt32, std::string> setBy;  // parameter index -> the text that set it last
+  for (const std::string& text : texts) {
+    std::vector<ParamSetting> values;
+    std::string note;
+    if (!ParseAssignment(text, params, &values, &note, error)) return false;
+    if (!note.empty()) settings->notes.push_back(note);
+    std::vector<std::string> overridden;  // each earlier text once, however many values it set
+    for (const ParamSetting& value : values) {
+      const auto earlier = setBy.find(value.index);
+      if (earlier != setBy.end() &&
+          std::find(overridden.begin(), overridden.end(), earlier->second) == overridden.end()) {
+        overridden.push_back(earlier->second);
+        settings->notes.push_back(Quoted(ParamName(params, value.index)) + " is set twice, by " +
+                                  Quoted(earlier->second) + " and then by " + Quoted(text) +
+                                  "; the last wins");
+      }
+      setBy[value.index] = text;
+    }
+    settings->values.insert(settings->values.end(), values.begin(), values.end());
+  }
+  return true;
+}
+
+}  // namespace fxhost

@@ -1,0 +1,42 @@
+#include "fxhost/gallery/gallery_cells.h"
+
+#include "fxhost/text/number_text.h"
+
+namespace fxhost {
+namespace {
+
+// Labels show values as a user would type them; four digits tell the steps apart.
+constexpr int kLabelDigits = 4;
+
+}  // namespace
+
+bool MakeGalleryCells(const ParamDescription& param, int steps, std::vector<GalleryCell>* cells,
+                      std::string* error) {
+  if (IsTextType(param.type)) {
+    *error = "'" + param.name + "' holds text; a gallery varies options, booleans and numbers";
+    return false;
+  }
+  if (param.type == FF_TYPE_OPTION) {
+    for (size_t i = 0; i < param.options.size(); ++i)
+      cells->push_back({param.options[i], {param.index, static_cast<float>(i)}});
+    if (!cells->empty()) return true;
+    *error = "'" + param.name + "' has no options";
+    return false;
+  }
+  if (param.type == FF_TYPE_BOOLEAN) {
+    cells->push_back({"off", {param.index, 0.0f}});
+    cells->push_back({"on", {param.index, 1.0f}});
+    return true;
+  }
+  if (!(param.maximum > param.minimum) || steps < 2) {
+    *error = "'" + param.name + "' needs a range and at least 2 steps to spread over";
+    return false;
+  }
+  for (int i = 0; i < steps; ++i) {
+    const float value = param.minimum + (param.maximum - param.minimum) * static_cast<float>(i) / (steps - 1);
+    cells->push_back({NumberText(value, kLabelDigits), {param.index, value}});
+  }
+  return true;
+}
+
+}  // namespace fxhost

@@ -1,0 +1,60 @@
+// A program run as a child of fxhost, with its standard output or its standard input on a pipe:
+// the one piece of process handling that differs between platforms. The child's standard error
+// goes to a temporary file, so that no stream can stall another, and is read back for messages.
+// Its owner ends every child it started with Finish, which waits for its end, or Stop, which
+// ends it first: either closes what the child held and keeps what it said, and leaves no zombie.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fxhost {
+
+enum class ChildPipe {
+  kFromChild,  // fxhost reads the child's standard output
+  kToChild,    // fxhost writes the child's standard input
+};
+
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Starts argv[0], looked up on PATH, with the pipe; its other standard stream is empty. False,
+  // with *error naming the program and the reason, when it cannot be started.
+  bool Start(const std::vector<std::string>& argv, ChildPipe pipe, std::string* error);
+  bool IsRunning() const;
+
+  // Reads until `size` bytes arrived or the child's output ended; answers how many arrived.
+  size_t Read(std::uint8_t* data, size_t size);
+  // Writes every byte; false when the child no longer reads its input.
+  bool Write(const std::uint8_t* data, size_t size);
+
+  // Closes fxhost's end of the pipe and waits for the child to end. True when it exited with
+  // status 0; otherwise *failure says how it ended ("exited with status 1", "was killed by
+  // signal 9").
+  bool Finish(std::string* failure);
+  // Ends a running child at once and waits for it; nothing happens when none runs.
+  void Stop();
+
+  // The last lines the child wrote to its standard error, without the final line break, once
+  // Finish or Stop ended it.
+  const std::string& ErrorOutput() const { return errorOutput_; }
+
+ private:
+  long long id_ = 0;    // the process, while it runs
+  int pipe_ = -1;       // fxhost's end
+  int errorFile_ = -1;  // the child's standard error, until it ends
+  std::string errorOutput_;
+};
+
+// False in a build that runs no child processes, where Start always answers why.
+bool ChildProcessesSupported();
+
+// The id of fxhost's own process, which makes temporary names unique.
+long long ThisProcessId();
+
+}  // namespace fxhost

@@ -1,0 +1,189 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "fxhost/platform/child_process.h"
+
+extern char** environ;
+
+namespace fxhost {
+namespace {
+
+constexpr int kReadEnd = 0;
+constexpr int kWriteEnd = 1;
+constexpr size_t kErrorLines = 8;
+constexpr size_t kErrorBytes = 64 * 1024;
+
+// A new file for the child's standard error, already unlinked, so that nothing stays behind.
+int MakeErrorFile() {
+  const char* directory = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") + "/fxhost-stderr-XXXXXX";
+  const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+  if (descriptor >= 0) unlink(pattern.c_str());
+  return descriptor;
+}
+
+void CloseDescriptor(int* descriptor) {
+  if (*descriptor >= 0) close(*descriptor);
+  *descriptor = -1;
+}
+
+// The child's streams: the pipe's child end on standard input or output, /dev/null on the
+// other, the error file on standard error. Signal handling starts at the defaults, since fxhost
+// ignores SIGPIPE and exec keeps ignored signals ignored.
+int Spawn(const std::vector<std::string>& argv, ChildPipe pipe, int childEnd, int errorFile, pid_t* child) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const int piped = pipe == ChildPipe::kFromChild ? STDOUT_FILENO : STDIN_FILENO;
+  const int other = pipe == ChildPipe::kFromChild ? STDIN_FILENO : STDOUT_FILENO;
+  posix_spawn_file_actions_adddup2(&actions, childEnd, piped);
+  posix_spawn_file_actions_addopen(&actions, other, "/dev/null", other == STDIN_FILENO ? O_RDONLY : O_WRONLY,
+                                   0);
+  posix_spawn_file_actions_adddup2(&actions, errorFile, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  std::vector<char*> arguments;
+  for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+  const int result = posix_spawnp(child, arguments[0], &actions, &attributes, arguments.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return result;
+}
+
+std::string LastLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+    start = end + 1;
+  }
+  std::string last;
+  for (size_t i = lines.size() > kErrorLines ? lines.size() - kErrorLines : 0; i < lines.size(); ++i)
+    last += (last.empty() ? "" : "\n") + lines[i];
+  return last;
+}
+
+// The last lines of the ended child's standard error; the file is closed.
+std::string TakeErrorOutput(int* errorFile) {
+  std::string text;
+  const off_t size = *errorFile >= 0 ? lseek(*errorFile, 0, SEEK_END) : 0;
+  if (size > 0) {
+    const off_t start = size > static_cast<off_t>(kErrorBytes) ? size - static_cast<off_t>(kErrorBytes) : 0;
+    text.resize(static_cast<size_t>(size - start));
+    const ssize_t count = pread(*errorFile, text.data(), text.size(), start);
+    text.resize(count > 0 ? static_cast<size_t>(count) : 0);
+  }
+  CloseDescriptor(errorFile);
+  return LastLines(text);
+}
+
+}  // namespace
+
+bool ChildProcessesSupported() { return true; }
+
+long long ThisProcessId() { return getpid(); }
+
+bool ChildProcess::Start(const std::vector<std::string>& argv, ChildPipe pipe, std::string* error) {
+  Stop();
+  errorOutput_.clear();
+  // A child that stops reading must not end fxhost: writes to it fail with EPIPE instead.
+  std::signal(SIGPIPE, SIG_IGN);
+  int ends[2] = {-1, -1};
+  errorFile_ = MakeErrorFile();
+  if (errorFile_ < 0 || pipe2(ends, O_CLOEXEC) != 0) {
+    *error = "cannot run '" + argv[0] + "': " + std::strerror(errno);
+    CloseDescriptor(&errorFile_);
+    return false;
+  }
+  const bool fromChild = pipe == ChildPipe::kFromChild;
+  pid_t child = 0;
+  const int spawned = Spawn(argv, pipe, fromChild ? ends[kWriteEnd] : ends[kReadEnd], errorFile_, &child);
+  close(fromChild ? ends[kWriteEnd] : ends[kReadEnd]);
+  pipe_ = fromChild ? ends[kReadEnd] : ends[kWriteEnd];
+  if (spawned != 0) {
+    *error = "cannot run '" + argv[0] + "': " + std::strerror(spawned);
+    CloseDescriptor(&pipe_);
+    CloseDescriptor(&errorFile_);
+    return false;
+  }
+  id_ = child;
+  return true;
+}
+
+bool ChildProcess::IsRunning() const { return id_ != 0; }
+
+size_t ChildProcess::Read(std::uint8_t* data, size_t size) {
+  size_t done = 0;
+  while (done < size && pipe_ >= 0) {
+    const ssize_t count = read(pipe_, data + done, size - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    done += static_cast<size_t>(count);
+  }
+  return done;
+}
+
+bool ChildProcess::Write(const std::uint8_t* data, size_t size) {
+  size_t done = 0;
+  while (done < size && pipe_ >= 0) {
+    const ssize_t count = write(pipe_, data + done, size - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<size_t>(count);
+  }
+  return done == size;
+}
+
+bool ChildProcess::Finish(std::string* failure) {
+  CloseDescriptor(&pipe_);
+  if (id_ == 0) {
+    *failure = "was not running";
+    return false;
+  }
+  int status = 0;
+  pid_t waited = 0;
+  do {
+    waited = waitpid(static_cast<pid_t>(id_), &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  id_ = 0;
+  const int waitError = errno;
+  errorOutput_ = TakeErrorOutput(&errorFile_);
+  if (waited < 0) {
+    *failure = std::string("could not be waited for: ") + std::strerror(waitError);
+    return false;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  *failure = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                               : "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                                     strsignal(WTERMSIG(status)) + ")";
+  return false;
+}
+
+void ChildProcess::Stop() {
+  if (id_ != 0) kill(static_cast<pid_t>(id_), SIGKILL);
+  std::string ignored;
+  if (id_ != 0) Finish(&ignored);
+  CloseDescriptor(&pipe_);
+}
+
+}  // namespace fxhost

@@ -1,0 +1,46 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "fxhost/platform/file_replace.h"
+
+namespace fxhost {
+namespace {
+
+// Permissions of a new file before the umask, as any program that creates a file asks.
+constexpr mode_t kNewFileMode = 0666;
+
+bool WriteAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = write(descriptor, bytes.data() + written, bytes.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    written += static_cast<size_t>(count);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                         std::string* message) {
+  const std::string temporary = path + ".partial-" + std::to_string(getpid());
+  const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  if (descriptor < 0) {
+    *message = std::strerror(errno);
+    return false;
+  }
+  const bool written = WriteAll(descriptor, bytes);
+  const int writeError = errno;
+  const bool closed = close(descriptor) == 0;
+  if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  *message = std::strerror(written && closed ? errno : writeError);
+  unlink(temporary.c_str());
+  return false;
+}
+
+}  // namespace fxhost

@@ -1,0 +1,47 @@
+#include "fxhost/platform/file_replace.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "fxhost/platform/error_text_windows.h"
+
+namespace fxhost {
+namespace {
+
+bool WriteAll(HANDLE file, const std::vector<std::uint8_t>& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, MAXDWORD));
+    DWORD count = 0;
+    if (!WriteFile(file, bytes.data() + written, chunk, &count, nullptr) || count == 0) return false;
+    written += count;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                         std::string* message) {
+  const std::string temporary = path + ".partial-" + std::to_string(GetCurrentProcessId());
+  const HANDLE file =
+      CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *message = WindowsErrorText(GetLastError());
+    return false;
+  }
+  const bool written = WriteAll(file, bytes);
+  const DWORD writeError = GetLastError();
+  const bool closed = CloseHandle(file) != FALSE;
+  if (written && closed &&
+      MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  *message = WindowsErrorText(written && closed ? GetLastError() : writeError);
+  DeleteFileA(temporary.c_str());
+  return false;
+}
+
+}  // namespace fxhost

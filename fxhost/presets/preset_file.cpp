@@ -1,0 +1,220 @@
+#include "fxhost/presets/preset_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "fxhost/platform/file_replace.h"
+#include "fxhost/text/closest_names.h"
+#include "fxhost/text/number_text.h"
+
+namespace fxhost {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kFormatKey = "format";
+constexpr const char* kVersionKey = "version";
+constexpr const char* kPluginKey = "plugin";
+constexpr const char* kPluginNameKey = "plugin_name";
+constexpr const char* kParametersKey = "parameters";
+constexpr const char* kKeyForm = "[time in seconds, value]";
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+bool ReadText(const std::string& path, std::string* text, std::string* error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    *error = "cannot read the preset " + Quoted(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  *text = contents.str();
+  return true;
+}
+
+// The JSON library reports syntax errors by exception; they end here, as a message with the
+// line and column.
+bool ParseJson(const std::string& text, Json* json, std::string* message) {
+  try {
+    *json = Json::parse(text);
+    return true;
+  } catch (const Json::parse_error& failure) {
+    const std::string what = failure.what();
+    const size_t start = what.find("] ");
+    *message = start == std::string::npos ? what : what.substr(start + 2);
+    return false;
+  }
+}
+
+// A value as --set takes it: numbers as their shortest text, true and false as on and off.
+bool ReadValue(const Json& json, PresetValue* value) {
+  if (json.is_number()) {
+    *value = PresetValue{json.dump(), true};
+  } else if (json.is_string()) {
+    *value = PresetValue{json.get<std::string>(), false};
+  } else if (json.is_boolean()) {
+    *value = PresetValue{json.get<bool>() ? "on" : "off", false};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ReadKey(const Json& json, PresetKey* key) {
+  if (!json.is_array() || json.size() != 2 || !json[0].is_number()) return false;
+  key->time = json[0].get<double>();
+  return std::isfinite(key->time) && ReadValue(json[1], &key->value);
+}
+
+// *error is the complaint about the entry, without the file's name.
+bool ReadEntry(const std::string& name, const Json& json, PresetEntry* entry, std::string* error) {
+  entry->name = name;
+  if (!json.is_array()) {
+    if (ReadValue(json, &entry->value)) return true;
+    *error = Quoted(name) + " is " + json.type_name() + "; write a number, a text, true or false, or keys " +
+             kKeyForm + ", ...";
+    return false;
+  }
+  if (json.empty()) {
+    *error = Quoted(name) + " has an empty list of keys; write [" + kKeyForm + ", ...]";
+    return false;
+  }
+  for (size_t i = 0; i < json.size(); ++i) {
+    PresetKey key;
+    if (!ReadKey(json[i], &key)) {
+      *error = Quoted(name) + ": key " + std::to_string(i + 1) + " " + json[i].dump() + " is not " + kKeyForm;
+      return false;
+    }
+    if (!entry->keys.empty() && key.time < entry->keys.back().time) {
+      *error = Quoted(name) + ": key " + std::to_string(i + 1) + " at " + json[i][0].dump() +
+               " s comes before the key ahead of it; keys go in time order";
+      return false;
+    }
+    entry->keys.push_back(key);
+  }
+  return true;
+}
+
+bool CheckKeys(const Json& root, std::string* error) {
+  const std::vector<std::string> known = {kFormatKey, kVersionKey, kPluginKey, kPluginNameKey,
+                                          kParametersKey};
+  for (const auto& item : root.items()) {
+    if (std::find(known.begin(), known.end(), item.key()) != known.end()) continue;
+    const std::string suggestion = DidYouMean(item.key(), known);
+    *error = "unknown key " + Quoted(item.key()) + "; " +
+             (suggestion.empty() ? "the keys are " + QuotedList(known) : suggestion);
+    return false;
+  }
+  return true;
+}
+
+bool CheckFormat(const Json& root, std::string* error) {
+  if (!root.contains(kFormatKey) || root[kFormatKey] != kPresetFormat) {
+    *error = std::string("not an fxhost preset: it needs \"") + kFormatKey + "\": \"" + kPresetFormat + "\"";
+    return false;
+  }
+  const Json& version = root.contains(kVersionKey) ? root[kVersionKey] : Json();
+  if (!version.is_number_integer() || version.get<long long>() < 1) {
+    *error = std::string("\"") + kVersionKey + "\" is " + (version.is_null() ? "missing" : version.dump()) +
+             "; it is a whole number from 1";
+    return false;
+  }
+  if (version.get<long long>() > kPresetVersion) {
+    *error = "format version " + version.dump() + " is newer than this fxhost reads (version " +
+             std::to_string(kPresetVersion) + ")";
+    return false;
+  }
+  return true;
+}
+
+bool ReadIdentity(const Json& root, Preset* preset, std::string* error) {
+  if (!root.contains(kPluginKey) || !root[kPluginKey].is_string()) {
+    *error = std::string("\"") + kPluginKey + "\" is missing; it is the plugin's four-character code";
+    return false;
+  }
+  preset->pluginId = root[kPluginKey].get<std::string>();
+  if (root.contains(kPluginNameKey) && root[kPluginNameKey].is_string())
+    preset->pluginName = root[kPluginNameKey].get<std::string>();
+  return true;
+}
+
+bool ReadPreset(const Json& root, Preset* preset, std::string* error) {
+  if (!root.is_object()) {
+    *error = "not an fxhost preset: it is a JSON " + std::string(root.type_name()) + ", not an object";
+    return false;
+  }
+  if (!CheckKeys(root, error) || !CheckFormat(root, error) || !ReadIdentity(root, preset, error))
+    return false;
+  if (!root.contains(kParametersKey) || !root[kParametersKey].is_object()) {
+    *error = std::string("\"") + kParametersKey + "\" is missing; it is an object of parameters by name";
+    return false;
+  }
+  for (const auto& item : root[kParametersKey].items()) {
+    PresetEntry entry;
+    if (!ReadEntry(item.key(), item.value(), &entry, error)) return false;
+    preset->entries.push_back(entry);
+  }
+  return true;
+}
+
+// Numbers as written when they are JSON numbers ("0.3", "-180"), so the file shows the
+// shortest form; anything else as a JSON text.
+std::string ValueJson(const PresetValue& value) {
+  if (value.number && Json::parse(value.text, nullptr, false).is_number()) return value.text;
+  return Json(value.text).dump();
+}
+
+std::string KeysJson(const std::vector<PresetKey>& keys) {
+  std::string text = "[";
+  for (size_t i = 0; i < keys.size(); ++i) {
+    text += (i == 0 ? "[" : ", [") + ShortestNumberText(keys[i].time) + ", " + ValueJson(keys[i].value) + "]";
+  }
+  return text + "]";
+}
+
+std::string PresetText(const Preset& preset) {
+  std::string text = "{\n";
+  text += std::string("  \"") + kFormatKey + "\": " + Json(kPresetFormat).dump() + ",\n";
+  text += std::string("  \"") + kVersionKey + "\": " + std::to_string(kPresetVersion) + ",\n";
+  text += std::string("  \"") + kPluginKey + "\": " + Json(preset.pluginId).dump() + ",\n";
+  text += std::string("  \"") + kPluginNameKey + "\": " + Json(preset.pluginName).dump() + ",\n";
+  text += std::string("  \"") + kParametersKey + "\": {";
+  for (size_t i = 0; i < preset.entries.size(); ++i) {
+    const PresetEntry& entry = preset.entries[i];
+    text += (i == 0 ? "\n    " : ",\n    ") + Json(entry.name).dump() + ": " +
+            (entry.keys.empty() ? ValueJson(entry.value) : KeysJson(entry.keys));
+  }
+  return text + "\n  }\n}\n";
+}
+
+}  // namespace
+
+bool ReadPresetFile(const std::string& path, Preset* preset, std::string* error) {
+  std::string text;
+  if (!ReadText(path, &text, error)) return false;
+  Json root;
+  std::string message;
+  Preset read;
+  if (ParseJson(text, &root, &message) && ReadPreset(root, &read, &message)) {
+    *preset = read;
+    return true;
+  }
+  *error = "preset " + Quoted(path) + ": " + message;
+  return false;
+}
+
+bool WritePresetFile(const std::string& path, const Preset& preset, std::string* error) {
+  const std::string text = PresetText(preset);
+  std::string message;
+  if (ReplaceFileContents(path, std::vector<std::uint8_t>(text.begin(), text.end()), &message)) return true;
+  *error = "cannot write the preset " + Quoted(path) + ": " + message;
+  return false;
+}
+
+}  // namespace fxhost
