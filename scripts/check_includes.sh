@@ -8,15 +8,24 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
 # room, then what it may include (a folder ends in /, anything else is one file), then why. From
-# the ground up.
+# the ground up; a file belongs to the longest room its path starts with, so fxhost's own rooms
+# keep their floors inside it.
 rules='
-gl      gl/                                      the GL header and the loader start are the ground
-host    host/ gl/                                the FFGL boundary knows no framework
-shaders shaders/                                 the GLSL texts are texts only
-fx      fx/ gl/ host/ shaders/framework_texts.h  the framework knows no effect and no host program
-effect  effect/ fx/ gl/ host/ shaders/           the plugin knows no host program, benchmark or test
-fxhost  fxhost/ gl/ host/ fx/color.h fx/clamp.h  the headless host loads the plugin, it does not link it
-bench   bench/ fxhost/ gl/ host/                 the benchmarks drive the plugin through the headless host
+gl                  gl/                                      the GL header and the loader start are the ground
+host                host/ gl/                                the FFGL boundary knows no framework
+shaders             shaders/                                 the GLSL texts are texts only
+fx                  fx/ gl/ host/ shaders/framework_texts.h  the framework knows no effect and no host program
+effect              effect/ fx/ gl/ host/ shaders/           the plugin knows no host program, benchmark or test
+fxhost              fxhost/                                  the headless host loads the plugin, it does not link it
+fxhost/text         fxhost/text/                             texts of numbers, colours and names are the ground
+fxhost/platform     fxhost/platform/ gl/                     the system seams stand on GL alone
+fxhost/pictures     fxhost/pictures/ fxhost/platform/ fxhost/text/  pictures know no clip, plugin or command
+fxhost/clips        fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/  clips know no plugin or command
+fxhost/ffgl         fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/ gl/ host/ fx/color.h fx/clamp.h  the FFGL host side knows no preset, sheet or command
+fxhost/presets      fxhost/presets/ fxhost/ffgl/ fxhost/platform/ fxhost/text/ fx/color.h fx/clamp.h  presets know no sheet or command
+fxhost/gallery      fxhost/gallery/ fxhost/presets/ fxhost/ffgl/ fxhost/pictures/ fxhost/platform/ fxhost/text/  sheets know no command
+fxhost/command_line fxhost/                                  the commands stand on every room of the host
+bench               bench/ fxhost/ gl/ host/                 the benchmarks drive the plugin through the headless host
 '
 # Folders whose files are the project's own: an include of one of them is checked, any other
 # quoted include (a system or package header) is not.
@@ -48,7 +57,7 @@ BEGIN {
   broken = 0
   checked = 0
 }
-FNR == 1 { split(FILENAME, parts, "/"); room = parts[1] }
+FNR == 1 { room = RoomOf(FILENAME) }
 /^[ \t]*#[ \t]*include[ \t]*"/ {
   target = $0
   sub(/^[^"]*"/, "", target)
@@ -59,6 +68,13 @@ FNR == 1 { split(FILENAME, parts, "/"); room = parts[1] }
   if (Allowed(room, target)) next
   printf "%s:%d: includes \"%s\": %s\n", FILENAME, FNR, target, rule[room]
   ++broken
+}
+function RoomOf(path,    candidate, best) {
+  best = ""
+  for (candidate in allowed) {
+    if (index(path, candidate "/") == 1 && length(candidate) > length(best)) best = candidate
+  }
+  return best
 }
 function Allowed(room, target,    list, entries, e) {
   list = allowed[room]
