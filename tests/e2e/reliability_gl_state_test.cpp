@@ -179,7 +179,7 @@ void ResetHostState() {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   for (const auto& [name, value] : kDefaultPixelStore) glPixelStorei(name, value);
-  // Each of these writes every draw buffer.
+  // glDisable(GL_BLEND), glBlendFunc, glBlendEquation and glColorMask write every draw buffer.
   glDisable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ZERO);
   glBlendEquation(GL_FUNC_ADD);
