@@ -8,6 +8,10 @@ constexpr std::array<GLfloat, 4> kTransparentBlack{0.0f, 0.0f, 0.0f, 0.0f};
 
 bool Enabled(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
 
+// Draw buffer 0's blending and colour mask: glEnable(GL_BLEND) and glColorMask would set every
+// draw buffer's.
+constexpr GLuint kDrawBuffer = 0;
+
 void Switch(GLenum capability, bool wanted, bool* current) {
   if (*current == wanted) return;
   if (wanted) {
@@ -18,9 +22,20 @@ void Switch(GLenum capability, bool wanted, bool* current) {
   *current = wanted;
 }
 
+void SwitchBlend(bool wanted, bool* current) {
+  if (*current == wanted) return;
+  if (wanted) {
+    glEnablei(GL_BLEND, kDrawBuffer);
+  } else {
+    glDisablei(GL_BLEND, kDrawBuffer);
+  }
+  *current = wanted;
+}
+
 RasterState ReadRasterState() {
   RasterState state;
-  state.blend = Enabled(GL_BLEND);
+  state.blend = glIsEnabledi(GL_BLEND, kDrawBuffer) == GL_TRUE;
+  state.logicOp = Enabled(GL_COLOR_LOGIC_OP);
   state.scissorTest = Enabled(GL_SCISSOR_TEST);
   state.depthTest = Enabled(GL_DEPTH_TEST);
   state.cullFace = Enabled(GL_CULL_FACE);
@@ -29,7 +44,7 @@ RasterState ReadRasterState() {
   std::array<GLint, 2> polygonMode{GL_FILL, GL_FILL};
   glGetIntegerv(GL_POLYGON_MODE, polygonMode.data());
   state.polygonMode = polygonMode[0];
-  glGetBooleanv(GL_COLOR_WRITEMASK, state.colorMask.data());
+  glGetBooleani_v(GL_COLOR_WRITEMASK, kDrawBuffer, state.colorMask.data());
   return state;
 }
 
@@ -95,12 +110,11 @@ bool PassStateScope::HostTargetTakesBlit(GLint width, GLint height) {
   BindHostTarget();
   const RasterState& host = hostRaster_;
   const bool allChannels = host.colorMask == RasterState{}.colorMask;
-  if (host.blend || !allChannels || host.depthTest || host.framebufferSrgb) return false;
+  if (host.blend || host.logicOp || !allChannels || host.depthTest || host.framebufferSrgb) return false;
   if (hostViewport_[2] != width || hostViewport_[3] != height) return false;
   GLint sampleBuffers = 0;
   glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
-  return sampleBuffers == 0 && !Enabled(GL_STENCIL_TEST) && !Enabled(GL_COLOR_LOGIC_OP) &&
-         !Enabled(GL_RASTERIZER_DISCARD);
+  return sampleBuffers == 0 && !Enabled(GL_STENCIL_TEST) && !Enabled(GL_RASTERIZER_DISCARD);
 }
 
 void PassStateScope::UseOwnReadFramebuffer(GLuint framebuffer) {
@@ -132,7 +146,8 @@ void PassStateScope::EndScope() {
 }
 
 void PassStateScope::ApplyRaster(const RasterState& wanted) {
-  Switch(GL_BLEND, wanted.blend, &raster_.blend);
+  SwitchBlend(wanted.blend, &raster_.blend);
+  Switch(GL_COLOR_LOGIC_OP, wanted.logicOp, &raster_.logicOp);
   Switch(GL_SCISSOR_TEST, wanted.scissorTest, &raster_.scissorTest);
   Switch(GL_DEPTH_TEST, wanted.depthTest, &raster_.depthTest);
   Switch(GL_CULL_FACE, wanted.cullFace, &raster_.cullFace);
@@ -142,7 +157,8 @@ void PassStateScope::ApplyRaster(const RasterState& wanted) {
     raster_.polygonMode = wanted.polygonMode;
   }
   if (raster_.colorMask != wanted.colorMask) {
-    glColorMask(wanted.colorMask[0], wanted.colorMask[1], wanted.colorMask[2], wanted.colorMask[3]);
+    glColorMaski(kDrawBuffer, wanted.colorMask[0], wanted.colorMask[1], wanted.colorMask[2],
+                 wanted.colorMask[3]);
     raster_.colorMask = wanted.colorMask;
   }
 }

@@ -18,9 +18,11 @@
 
 namespace fx {
 
-// The fixed-function state a draw depends on.
+// The fixed-function state a draw depends on. Blending and the colour mask are those of draw
+// buffer 0, the only one the passes write: the host's other draw buffers are never touched.
 struct RasterState {
   bool blend = false;
+  bool logicOp = false;
   bool scissorTest = false;
   bool depthTest = false;
   bool cullFace = false;
@@ -37,8 +39,8 @@ class PassStateScope {
   PassStateScope& operator=(const PassStateScope&) = delete;
 
   // Drawing into the whole of one of the plugin's own framebuffers: it is bound for drawing and
-  // reading with the viewport (0, 0, width, height); no blending, scissor, depth test or
-  // culling, filled polygons, every channel written, no sRGB conversion, sampler 0 on units 0
+  // reading with the viewport (0, 0, width, height); no blending, logic op, scissor, depth test
+  // or culling, filled polygons, every channel written, no sRGB conversion, sampler 0 on units 0
   // and 1.
   void UseOwnTarget(GLuint framebuffer, GLint width, GLint height);
   // Before a texture is allocated without data: no pixel-unpack buffer bound.
@@ -49,8 +51,8 @@ class PassStateScope {
   // empty); unit 0 stays active. The program is current from here on, for the pass's uniforms.
   void UseInputs(GLuint program, const std::array<GLuint, 2>& textures);
   // Drawing into the host's framebuffers and viewport as they were when the scope began, under
-  // the host's blending, scissor, depth, colour mask and sRGB settings, with culling off, filled
-  // polygons and sampler 0 on units 0 and 1.
+  // the host's blending, logic op, scissor, depth, colour mask and sRGB settings, with culling
+  // off, filled polygons and sampler 0 on units 0 and 1.
   void UseHostTarget();
   // Whether a blit of width x height onto the host's viewport gives the pixels that drawing the same
   // picture there would: the viewport has that size and no host state acts on the draw that a blit

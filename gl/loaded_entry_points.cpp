@@ -26,6 +26,9 @@ bool PluginEntryPointsLoaded() {
       glCheckFramebufferStatus != nullptr, glDeleteFramebuffers != nullptr, glBindRenderbuffer != nullptr,
       glBlitFramebuffer != nullptr, glGetFramebufferAttachmentParameteriv != nullptr,
       // texture units and samplers
-      glActiveTexture != nullptr, glBindSampler != nullptr};
+      glActiveTexture != nullptr, glBindSampler != nullptr,
+      // per-draw-buffer blending and colour mask
+      glEnablei != nullptr, glDisablei != nullptr, glIsEnabledi != nullptr, glColorMaski != nullptr,
+      glGetBooleani_v != nullptr};
   return std::all_of(loaded.begin(), loaded.end(), [](bool entryLoaded) { return entryLoaded; });
 }

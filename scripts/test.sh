@@ -4,10 +4,13 @@
 # UndefinedBehaviorSanitizer build, and the plugMain fuzzer for a bounded time; the thread tests
 # also run under ThreadSanitizer; the plugin and fxhost are cross-built for Windows and checked
 # under wine; the release archives are made twice and checked. One line per step with its time;
-# builds, test runs and the fuzzer write their output to build/logs/. The closing line counts the
-# test cases that ctest ran in every build, the Windows and the archive checks, and the fuzzer run.
+# builds, test runs and the fuzzer write their output to build/logs/. The closing line, printed
+# however the run ends, counts the test cases that ctest ran in every build, the Windows and the
+# archive checks, and the fuzzer run, and names every case that was skipped or disabled and every
+# stage left out. A stage's exit status decides: a stage that failed without a failed case to
+# show for it (a test binary missing, no report) counts one failure.
 #   VM_FUZZ_SECONDS (default 90) sets the fuzzing time; 0 skips the fuzzer.
-#   VM_SKIP_WINDOWS=1 skips the Windows stage and the release archives, and says so.
+#   VM_SKIP_WINDOWS=1 skips the Windows stage and the release archives.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 script=test
@@ -17,19 +20,80 @@ test_timeout=900
 
 passed=0
 failed=0
+skipped_cases=()
+disabled_cases=()
+skipped_stages=()
+finished=0
+failure_output_lines=400
 
-# A count of ctest's JUnit report: an attribute (tests, failures, skipped) of its <testsuite>
-# element, which ctest spreads over several lines before the first <testcase>.
-junit_count() {
-  sed -n '1,/<testcase/p' "$2" | tr '\n\t' '  ' | sed -n "s/.*<testsuite[^>]* $1=\"\([0-9]*\)\".*/\1/p"
+# Every case of a ctest JUnit report, one per line: "passed NAME", "failed NAME", "skipped NAME"
+# (the case skipped itself), "disabled NAME", or "notrun NAME" (ctest could not run it: a test
+# binary that is missing, say). The report gives those last two the same "skipped" count; only
+# the message of a case's <skipped> element tells them apart.
+junit_cases() {
+  awk '
+    function attribute(key) {
+      if (!match($0, " " key "=\"[^\"]*\"")) return ""
+      return substr($0, RSTART + length(key) + 3, RLENGTH - length(key) - 4)
+    }
+    function flush() {
+      if (name != "") print state, name
+      name = ""
+    }
+    /<testcase / {
+      flush()
+      name = attribute("name")
+      status = attribute("status")
+      if (status == "run") state = "passed"
+      else if (status == "fail") state = "failed"
+      else if (status == "disabled") state = "disabled"
+      else state = "notrun"
+    }
+    /<skipped message="SKIP_/ { if (state == "notrun") state = "skipped" }
+    END { flush() }
+  ' "$1"
 }
 
-# The output of every failed case from ctest's log, then ctest's list of them.
+# The output of every case that failed or did not run, from ctest's log, then ctest's list of
+# them. awk keeps the limit itself: a pipe into head would end it with SIGPIPE on a long log.
 show_failures() {
-  awk '/^ *[0-9]+\/[0-9]+ Test +#/ { show = ($0 ~ /\*\*\*|Not Run/) } show' "$1" | head -n 400
+  awk -v limit="$failure_output_lines" '
+    /^ *[0-9]+\/[0-9]+ Test +#/ { show = $0 ~ /\*\*\*/ && $0 !~ /\*\*\*Skipped|\(Disabled\)/ }
+    show && !/^ *Start +[0-9]+: / && shown < limit { print; ++shown }
+  ' "$1"
   sed -n '/The following tests FAILED:/,$p' "$1"
   printf -- '--- the whole output is in %s\n' "$1"
 }
+
+# "A, B, C".
+joined() {
+  local text
+  printf -v text '%s, ' "$@"
+  printf '%s' "${text%, }"
+}
+
+# "ci: N passed, M failed", then by name what did not run: skipped and disabled cases, stages left
+# out, and the stages after a step that broke the run off.
+closing_line() {
+  local line="ci: ${passed} passed, ${failed} failed"
+  if ((${#skipped_cases[@]} > 0)); then
+    line+="; ${#skipped_cases[@]} skipped: $(joined "${skipped_cases[@]}")"
+  fi
+  if ((${#disabled_cases[@]} > 0)); then
+    line+="; ${#disabled_cases[@]} disabled: $(joined "${disabled_cases[@]}")"
+  fi
+  if ((${#skipped_stages[@]} > 0)); then line+="; stages skipped: $(joined "${skipped_stages[@]}")"; fi
+  if ((finished == 0)); then line+="; the run broke off before its last stage"; fi
+  echo "$line"
+}
+
+# A step that fails ends the run: the broken-off run counts one failure more, and the closing line
+# is printed on every way out.
+end_of_run() {
+  if ((finished == 0)); then failed=$((failed + 1)); fi
+  closing_line
+}
+trap end_of_run EXIT
 
 # run_tests LABEL BUILD_DIR [ENVIRONMENT_SCRIPT]: every case of the build's ctest, two at a time,
 # with the script's variables set for ctest alone; the counts are added up.
@@ -43,19 +107,36 @@ run_tests() {
     ctest --test-dir "$build_dir" --timeout "$test_timeout" -j2 --no-tests=error --output-on-failure \
       --output-junit "$junit"
   ) >"$log" 2>&1 || status=$?
-  local total=0 failures=0 skipped=0
+  local ok=0 failures=0 state name skipped=() disabled=() notes=""
   if [[ -f $junit ]]; then
-    total=$(junit_count tests "$junit")
-    failures=$(junit_count failures "$junit")
-    skipped=$(junit_count skipped "$junit")
+    while read -r state name; do
+      case $state in
+        passed) ok=$((ok + 1)) ;;
+        skipped) skipped+=("$name") ;;
+        disabled) disabled+=("$name") ;;
+        *) failures=$((failures + 1)) ;;
+      esac
+    done < <(junit_cases "$junit")
   fi
-  ((total > 0)) || failures=1  # ctest ran nothing, or broke before it could report
-  local ok=$((total - failures - skipped)) skipped_text=""
-  ((skipped == 0)) || skipped_text=", $skipped skipped"
+  # ctest's exit status decides: when it failed, or left no report, without a failed case to
+  # show for it, that counts one failure, and the end of its log tells why.
+  local unexplained=0
+  if ((status != 0 && failures == 0)) || [[ ! -f $junit ]]; then
+    unexplained=1
+    failures=1
+  fi
+  ((${#skipped[@]} == 0)) || notes+=", ${#skipped[@]} skipped"
+  ((${#disabled[@]} == 0)) || notes+=", ${#disabled[@]} disabled"
   passed=$((passed + ok))
   failed=$((failed + failures))
-  printf '%d passed, %d failed%s (%s)\n' "$ok" "$failures" "$skipped_text" "$(duration $((SECONDS - start)))"
-  if ((status != 0 || failures != 0)); then show_failures "$log"; fi
+  skipped_cases+=("${skipped[@]}")
+  disabled_cases+=("${disabled[@]}")
+  printf '%d passed, %d failed%s (%s)\n' "$ok" "$failures" "$notes" "$(duration $((SECONDS - start)))"
+  if ((unexplained == 1)); then
+    show_log_tail "$log"
+  elif ((status != 0 || failures != 0)); then
+    show_failures "$log"
+  fi
 }
 
 # The fuzzer's own progress stays in its log; its verdict and run count make one line.
@@ -103,26 +184,28 @@ step "ThreadSanitizer build: the plugin and the thread tests" build-tsan tsan_bu
 run_tests "thread tests, ThreadSanitizer build" "$root/build-tsan" "$root/scripts/sanitizer_env.sh"
 
 # run_check_script "what" LOG_NAME WORD SCRIPT ARGUMENTS...: a script of checks whose own lines stay
-# in its log; its closing line, "WORD: N passed, M failed", makes one line here.
+# in its log; its closing line, "WORD: N passed, M failed", makes one line here. Its exit status
+# decides: a script that failed without a failed check, or ended without that line, counts one
+# failure.
 run_check_script() {
   local what=$1 log=$log_dir/$2.log word=$3 start=$SECONDS status=0
   shift 3
   printf '%s: %s ... ' "$script" "$what"
   bash "$@" >"$log" 2>&1 || status=$?
-  local ok failures
-  ok=$(sed -n "s/^$word: \([0-9]*\) passed.*/\1/p" "$log")
-  failures=$(sed -n "s/^$word: [0-9]* passed, \([0-9]*\) failed$/\1/p" "$log")
-  # A run that broke off counts as one failure at least.
-  if ((status != 0 && ${failures:-0} == 0)); then failures=1; fi
-  passed=$((passed + ${ok:-0}))
-  failed=$((failed + ${failures:-0}))
-  printf '%d passed, %d failed (%s)\n' "${ok:-0}" "${failures:-0}" "$(duration $((SECONDS - start)))"
-  if ((status != 0)); then show_log_tail "$log"; fi
+  local counts ok=0 failures=0
+  counts=$(sed -n "s/^$word: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed.*/\1 \2/p" "$log" | tail -n 1)
+  if [[ -n $counts ]]; then read -r ok failures <<<"$counts"; fi
+  if ((status != 0 && failures == 0)) || [[ -z $counts ]]; then failures=1; fi
+  passed=$((passed + ok))
+  failed=$((failed + failures))
+  printf '%d passed, %d failed (%s)\n' "$ok" "$failures" "$(duration $((SECONDS - start)))"
+  if ((status != 0 || failures != 0)); then show_log_tail "$log"; fi
 }
 
 if [[ ${VM_SKIP_WINDOWS:-0} == 1 ]]; then
   echo "$script: Windows stage SKIPPED (VM_SKIP_WINDOWS=1): the Windows plugin and fxhost.exe were not built or checked"
   echo "$script: release archives SKIPPED (VM_SKIP_WINDOWS=1): package.sh was not run or checked"
+  skipped_stages+=("Windows (VM_SKIP_WINDOWS=1)" "release archives (VM_SKIP_WINDOWS=1)")
 else
   step "Windows setup: mingw-w64, glad, wine, Xvfb" setup-windows bash "$root/scripts/setup.sh" windows
   step "Windows cross-build, warnings as errors" build-windows bash "$root/scripts/build-windows.sh" \
@@ -135,7 +218,11 @@ fi
 
 if ((fuzz_seconds > 0)); then
   run_fuzzer
+else
+  echo "$script: plugMain fuzzer SKIPPED (VM_FUZZ_SECONDS=0)"
+  skipped_stages+=("plugMain fuzzer (VM_FUZZ_SECONDS=0)")
 fi
 
-echo "ci: ${passed} passed, ${failed} failed"
+# The closing line comes from end_of_run.
+finished=1
 ((failed == 0))

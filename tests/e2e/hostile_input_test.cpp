@@ -1,9 +1,13 @@
 // Frames with the inputs a careless or broken host may send: extreme viewports, nonsense
 // texture records, a framebuffer that does not exist, values far outside every range. Each
-// frame answers success or the failure value, and the context stays usable.
+// frame answers success or the failure value, and the context stays usable. Unusual inputs that
+// are valid (a 1 x 1 viewport, a picture padded in its texture, a record without an allocation
+// size) must draw their picture.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,10 +22,41 @@ namespace {
 
 constexpr float kEverywhere = 3.0f;
 constexpr int kHostSide = 32;
+constexpr std::uint8_t kGreyLevel = 120;
+// What the host's output holds outside the viewport: no frame may draw there.
+constexpr std::array<float, 4> kHostClear{0.0f, 0.25f, 0.5f, 1.0f};
+constexpr std::array<std::uint8_t, 4> kHostClearBytes{0, 64, 128, 255};
+// Linear filtering of a grey picture near its edges may round by a level or two; a read of the
+// padding (magenta) or of anything else is far off.
+constexpr int kGreyTolerance = 2;
 
 fxhost::Picture Grey(int width, int height) {
   return fxhost::Picture{width, height,
-                         std::vector<std::uint8_t>(static_cast<size_t>(width * height * 4), 120)};
+                         std::vector<std::uint8_t>(static_cast<size_t>(width * height * 4), kGreyLevel)};
+}
+
+// "" when every pixel of the output inside the viewport is the grey picture (any treatment of a
+// uniform picture gives it back) and every pixel outside is the host's clear colour; else the
+// first pixel that is neither.
+std::string GreyInsideViewport(const fxhost::Picture& output, const FFGLViewportStruct& viewport) {
+  for (int y = 0; y < output.height; ++y) {
+    for (int x = 0; x < output.width; ++x) {
+      // Output rows run from the top; the viewport's y from the bottom.
+      const int glY = output.height - 1 - y;
+      const bool inside =
+          x >= static_cast<int>(viewport.x) && x < static_cast<int>(viewport.x + viewport.width) &&
+          glY >= static_cast<int>(viewport.y) && glY < static_cast<int>(viewport.y + viewport.height);
+      const std::uint8_t* pixel = output.At(x, y);
+      for (int c = 0; c < 4; ++c) {
+        const int expected = inside ? kGreyLevel : kHostClearBytes[static_cast<size_t>(c)];
+        if (std::abs(pixel[c] - expected) > (inside ? kGreyTolerance : 0)) {
+          return "pixel " + std::to_string(x) + ", " + std::to_string(glY) + " channel " + std::to_string(c) +
+                 " is " + std::to_string(pixel[c]) + " instead of " + std::to_string(expected);
+        }
+      }
+    }
+  }
+  return "";
 }
 
 class HostileInputTest : public HostTest {
@@ -38,13 +73,22 @@ class HostileInputTest : public HostTest {
     }
   }
 
-  // One frame of the instance with the host's viewport as given, into the small host output.
+  // One frame of the instance with the host's viewport as given, into the small host output;
+  // the record names framebuffer, which need not exist.
   FFUInt32 Frame(FFInstanceID instance, FFGLTextureStruct record, FFUInt32 framebuffer,
                  const FFGLViewportStruct& viewport) {
+    return DrawInto(runner_.OutputFramebuffer(), {0, 0, viewport.width, viewport.height}, instance, record,
+                    framebuffer);
+  }
+
+  // One frame with the output framebuffer and the host's viewport bound as a host binds them.
+  static FFUInt32 DrawInto(GLuint output, const FFGLViewportStruct& viewport, FFInstanceID instance,
+                           FFGLTextureStruct record, FFUInt32 recordFramebuffer) {
     FFGLTextureStruct* inputs[] = {&record};
-    const ProcessOpenGLStruct frame{1, inputs, framebuffer};
-    glBindFramebuffer(GL_FRAMEBUFFER, runner_.OutputFramebuffer());
-    glViewport(0, 0, static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
+    const ProcessOpenGLStruct frame{1, inputs, recordFramebuffer};
+    glBindFramebuffer(GL_FRAMEBUFFER, output);
+    glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
+               static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
     const FFUInt32 answer = Plugin().ProcessFrame(instance, &frame);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return answer;
@@ -64,8 +108,69 @@ class HostileInputTest : public HostTest {
 
 bool IsFFAnswer(FFUInt32 answer) { return answer == FF_SUCCESS || answer == FF_FAIL; }
 
+struct SettingsCase {
+  const char* name;
+  ParamSettings settings;
+};
+
+// Settings that read the input only through the composite, which never reads beyond the picture.
+const std::vector<SettingsCase> kComposedOnly = {
+    {"defaults", {}},
+    {"Pixelate", {{"Blur Area", kEverywhere}, {"Blur Type", 7.0f}, {"Blur Amount", 0.7f}}},
+};
+// Those and both pre-pass kinds.
+const std::vector<SettingsCase> kWithPrepass = {
+    kComposedOnly[0],
+    kComposedOnly[1],
+    {"Gaussian", {{"Blur Area", kEverywhere}, {"Blur Type", 0.0f}, {"Blur Amount", 1.0f}}},
+    {"Box", {{"Blur Area", kEverywhere}, {"Blur Type", 1.0f}, {"Blur Amount", 1.0f}}},
+};
+
+TEST_F(HostileInputTest, ValidUnusualInputsDrawTheirPicture) {
+  struct InputCase {
+    const char* name;
+    FFGLViewportStruct viewport;
+    int pictureWidth, pictureHeight;
+    int allocatedWidth, allocatedHeight;  // the texture; padded with magenta beyond the picture
+    bool recordHasAllocation;             // false: the record's allocation size is 0 x 0
+    const std::vector<SettingsCase>& settings;
+  };
+  const int side = kHostSide;
+  const FFGLViewportStruct whole{0, 0, side, side};
+  const InputCase cases[] = {
+      {"1 x 1 viewport", {0, 0, 1, 1}, side, side, side, side, true, kWithPrepass},
+      {"1 x 1 viewport at (9, 5)", {9, 5, 1, 1}, side, side, side, side, true, kWithPrepass},
+      {"picture padded in its allocation", whole, side, side, 37, 35, true, kWithPrepass},
+      // The pre-pass's first reduction of an odd picture reads up to half a texel beyond it.
+      {"odd picture in a padded allocation", whole, 7, 3, 8, 4, true, kComposedOnly},
+      {"no allocation size", whole, side, side, side, side, false, kWithPrepass},
+  };
+
+  for (const InputCase& c : cases) {
+    fxhost::FrameRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Create(Grey(c.pictureWidth, c.pictureHeight), c.allocatedWidth, c.allocatedHeight,
+                              kHostSide, kHostSide, &error))
+        << error;
+    FFGLTextureStruct record = runner.InputRecord();
+    if (!c.recordHasAllocation) record.HardwareWidth = record.HardwareHeight = 0;
+    FFInstanceID instance = Plugin().Instantiate(c.viewport);
+    ASSERT_NE(instance, nullptr) << c.name;
+    for (const SettingsCase& settings : c.settings) {
+      SCOPED_TRACE(std::string(c.name) + ", " + settings.name);
+      Set(instance, settings.settings);
+      runner.ClearOutput(kHostClear[0], kHostClear[1], kHostClear[2], kHostClear[3]);
+      const GLuint output = runner.OutputFramebuffer();
+      EXPECT_EQ(DrawInto(output, c.viewport, instance, record, output), FF_SUCCESS);
+      EXPECT_EQ(GreyInsideViewport(runner.ReadOutput(), c.viewport), "");
+    }
+    EXPECT_EQ(Plugin().Deinstantiate(instance), FF_SUCCESS);
+    runner.Release();
+  }
+}
+
 TEST_F(HostileInputTest, ExtremeViewportsRenderOrFailCleanly) {
-  const FFGLViewportStruct viewports[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 8192, 8192}, {0, 0, 8192, 1}};
+  const FFGLViewportStruct viewports[] = {{0, 0, 0, 0}, {0, 0, 8192, 8192}, {0, 0, 8192, 1}};
   for (const FFGLViewportStruct& viewport : viewports) {
     FFInstanceID instance = Plugin().Instantiate(viewport);
     ASSERT_NE(instance, nullptr) << viewport.width << " x " << viewport.height;
@@ -83,10 +188,8 @@ TEST_F(HostileInputTest, NonsenseTextureRecordsAndFramebuffersNeverCrash) {
   const GLuint texture = runner_.InputTexture();
   const FFGLTextureStruct records[] = {
       {0, 0, 0, 0, texture},                                 // no picture at all
-      {7, 3, 8, 4, texture},                                 // odd picture in a padded allocation
       {64, 64, 16, 16, texture},                             // allocation smaller than the picture
       {0xFFFFFFFFu, 0xFFFFFFFFu, 1, 1, texture},             // sizes beyond any texture
-      {kHostSide, kHostSide, 0, 0, texture},                 // no allocation size
       {kHostSide, kHostSide, kHostSide, kHostSide, 987654},  // a name that is no texture
   };
   const FFGLViewportStruct viewport = runner_.Viewport();

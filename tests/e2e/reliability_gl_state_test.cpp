@@ -1,8 +1,9 @@
 // The host's GL state around a frame. Real hosts leave their own state behind: blending, a
-// scissor box, a colour mask, sRGB conversion, face culling, line polygons, sampler objects, a
-// pixel-unpack buffer, a framebuffer and viewport other than the records say, mipmapped inputs.
-// Under each, a frame must draw the picture it draws from clean state (with the host's
-// blending, scissor, colour mask and sRGB applied to the final draw, as the host asked), and the
+// scissor box, a colour mask, sRGB conversion, a logic op, masks and blending set for some draw
+// buffers only, a stencil test, face culling, line polygons, sampler objects, a pixel-unpack
+// buffer, a framebuffer and viewport other than the records say, mipmapped inputs. Under each, a
+// frame must draw the picture it draws from clean state (with the host's blending, scissor,
+// colour mask, logic op and sRGB applied to the final draw, as the host asked), and the
 // host must find its state as it left it afterwards, except what a frame is allowed to change:
 // program 0, units 0 and 1 unbound, unit 0 active. A frame the plugin rejects, and a frame or a
 // release on a context the instance was not made on, change nothing at all.
@@ -32,6 +33,7 @@ using fxhost::Picture;
 // Wide enough for the reductions that take two downsample steps.
 constexpr int kWidth = 512;
 constexpr int kHeight = 288;
+constexpr int kFramesPerRow = 3;
 // What the host's framebuffer holds before each frame (premultiplied).
 constexpr std::array<float, 4> kHostBackground{0.1f, 0.3f, 0.5f, 0.6f};
 constexpr GLint kHostTextureUnit = 3;
@@ -53,7 +55,8 @@ const std::vector<SettingsCase>& SettingsCases() {
       {"no pre-pass, crop and fill", {{"Left.Crop", 0.25f}, {"Fill Opacity", 0.5f}}},
       {"cell treatment (Crystallize)", kCellTreatment},
       {"pyramid blur (Gaussian everywhere at 1.0)", kPyramidBlur},
-      {"dual filter outside a crop", {{"Blur Area", 1}, {"Blur Type", 0}, {"Left.Crop", 0.25f}}},
+      {"dual filter outside a crop, kept",
+       {{"Blur Area", 1}, {"Blur Type", 0}, {"Left.Crop", 0.25f}, {"Outside", 1}}},
       {"dual filter, two downsample steps", {{"Blur Area", 3}, {"Blur Amount", 1.0f}, {"Blur Quality", 0}}},
       {"dual filter, four levels", {{"Blur Area", 3}, {"Blur Amount", 1.0f}, {"Blur Quality", 2}}},
       {"kernel blur (Box everywhere at 1.0)", kKernelBlur},
@@ -79,10 +82,13 @@ Picture TranslucentPicture(int width, int height) {
 }
 
 // The host's own objects: textures for units 0, 1 and 3, a program, a sampler that would make
-// any picture blocky and wrapped, and a pixel-unpack buffer far too small for any allocation.
+// any picture blocky and wrapped, a pixel-unpack buffer far too small for any allocation, and a
+// vertex array, an array buffer and a pixel-pack buffer it keeps bound.
 class HostObjects {
  public:
   HostObjects() : program_("out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n") {
+    glGenVertexArrays(1, &vertexArray_);
+    glGenBuffers(static_cast<GLsizei>(buffers_.size()), buffers_.data());
     for (GLuint& texture : textures_) texture = MakeTexture(4, 4, {});
     glGenSamplers(1, &sampler_);
     glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -95,6 +101,8 @@ class HostObjects {
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
   }
   ~HostObjects() {
+    glDeleteBuffers(static_cast<GLsizei>(buffers_.size()), buffers_.data());
+    glDeleteVertexArrays(1, &vertexArray_);
     glDeleteBuffers(1, &unpackBuffer_);
     glDeleteSamplers(1, &sampler_);
     glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
@@ -108,17 +116,34 @@ class HostObjects {
   GLuint Program() { return program_.program().GetProgramID(); }
   GLuint Sampler() const { return sampler_; }
   GLuint UnpackBuffer() const { return unpackBuffer_; }
+  GLuint VertexArray() const { return vertexArray_; }
+  GLuint ArrayBuffer() const { return buffers_[0]; }
+  GLuint PackBuffer() const { return buffers_[1]; }
 
  private:
   std::array<GLuint, 3> textures_{};
+  GLuint vertexArray_ = 0;
+  std::array<GLuint, 2> buffers_{};
   TestProgram program_;
   GLuint sampler_ = 0;
   GLuint unpackBuffer_ = 0;
 };
 
+// Pixel-store settings away from their defaults; none applies to an allocation without data.
+const std::vector<std::pair<GLenum, GLint>> kHostPixelStore = {
+    {GL_PACK_ALIGNMENT, 2},   {GL_PACK_ROW_LENGTH, 700},  {GL_PACK_SKIP_ROWS, 3},
+    {GL_PACK_SKIP_PIXELS, 5}, {GL_UNPACK_ALIGNMENT, 8},   {GL_UNPACK_ROW_LENGTH, 900},
+    {GL_UNPACK_SKIP_ROWS, 7}, {GL_UNPACK_SKIP_PIXELS, 9},
+};
+const std::vector<std::pair<GLenum, GLint>> kDefaultPixelStore = {
+    {GL_PACK_ALIGNMENT, 4},   {GL_PACK_ROW_LENGTH, 0},   {GL_PACK_SKIP_ROWS, 0},   {GL_PACK_SKIP_PIXELS, 0},
+    {GL_UNPACK_ALIGNMENT, 4}, {GL_UNPACK_ROW_LENGTH, 0}, {GL_UNPACK_SKIP_ROWS, 0}, {GL_UNPACK_SKIP_PIXELS, 0},
+};
+
 // State the host keeps across the plugin's frame that no picture depends on: its program, its
 // textures (with unit kHostTextureUnit active), another framebuffer bound for reading, a clear
-// colour.
+// colour, an array buffer, a pixel-pack buffer, pixel-store settings, a blend colour and stencil
+// settings with the stencil test off.
 void SetHostBindings(HostObjects& host, GLuint readFramebuffer) {
   glUseProgram(host.Program());
   const std::array<GLuint, 3> units = {0, 1, kHostTextureUnit};
@@ -128,6 +153,16 @@ void SetHostBindings(HostObjects& host, GLuint readFramebuffer) {
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
   glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+  glBindBuffer(GL_ARRAY_BUFFER, host.ArrayBuffer());
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, host.PackBuffer());
+  for (const auto& [name, value] : kHostPixelStore) glPixelStorei(name, value);
+  glBlendColor(0.2f, 0.4f, 0.6f, 0.8f);
+  glStencilFuncSeparate(GL_FRONT, GL_EQUAL, 3, 0x0F);
+  glStencilFuncSeparate(GL_BACK, GL_GREATER, 5, 0xF0);
+  glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR, GL_REPLACE);
+  glStencilOpSeparate(GL_BACK, GL_INVERT, GL_DECR_WRAP, GL_ZERO);
+  glStencilMaskSeparate(GL_FRONT, 0x3C);
+  glStencilMaskSeparate(GL_BACK, 0xC3);
 }
 
 void ResetHostState() {
@@ -140,9 +175,21 @@ void ResetHostState() {
     glBindSampler(unit, 0);
   }
   glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  for (const auto& [name, value] : kDefaultPixelStore) glPixelStorei(name, value);
+  // glDisable(GL_BLEND), glBlendFunc, glBlendEquation and glColorMask write every draw buffer.
   glDisable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ZERO);
   glBlendEquation(GL_FUNC_ADD);
+  glBlendColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glDisable(GL_COLOR_LOGIC_OP);
+  glLogicOp(GL_COPY);
+  glDisable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 0, 0xFFFFFFFFu);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glStencilMask(0xFFFFFFFFu);
   glDisable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -215,6 +262,27 @@ std::vector<HostStateRow> MakeRows() {
        NoFinalState},
       {"framebuffer and viewport other than the records", NoState, [] { glViewport(6, 4, kWidth, kHeight); },
        GL_RGBA8, true},
+      {"logic op GL_XOR", NoState,
+       [] {
+         glEnable(GL_COLOR_LOGIC_OP);
+         glLogicOp(GL_XOR);
+       }},
+      {"colour mask of draw buffer 0 only", NoState,
+       [] { glColorMaski(0, GL_FALSE, GL_TRUE, GL_TRUE, GL_FALSE); }},
+      {"blending of draw buffer 0 only (premultiplied over)", NoState,
+       [] {
+         glEnablei(GL_BLEND, 0);
+         glBlendFunci(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+       }},
+      {"colour masks and blending of draw buffers 1 to 3",
+       [](const HostObjects&) {
+         for (GLuint buffer = 1; buffer <= 3; ++buffer) {
+           glColorMaski(buffer, GL_FALSE, buffer == 2, GL_TRUE, GL_FALSE);
+           if (buffer != 2) glEnablei(GL_BLEND, buffer);
+         }
+       },
+       NoFinalState},
+      {"stencil test", [](const HostObjects&) { glEnable(GL_STENCIL_TEST); }, NoFinalState},
   };
   const std::vector<HostStateRow> single = rows;
   rows.push_back({"all of these at once",
@@ -336,8 +404,9 @@ TEST_F(GlStateTest, AFrameDrawsTheCleanPictureAndLeavesOnlyWhatItMayChange) {
       ASSERT_NE(instance, nullptr);
       const GLuint recordFramebuffer =
           row.recordNamesAnotherFramebuffer ? runner_.OutputFramebuffer() : target.Framebuffer();
-      // The first frame makes the render targets; the second reuses them.
-      for (int frameNumber = 1; frameNumber <= 2; ++frameNumber) {
+      // The first frame makes the render targets; the second and third reuse them. A state that
+      // mixes each frame into the last one's pictures (a logic op) can hide in every other frame.
+      for (int frameNumber = 1; frameNumber <= kFramesPerRow; ++frameNumber) {
         const HostGlState promised = PrepareHostFrame(row, target);
         ClearGlErrors();
         ASSERT_EQ(ProcessWithBoundState(instance, recordFramebuffer), FF_SUCCESS);
@@ -432,6 +501,8 @@ TEST_F(GlStateTest, ARejectedFrameChangesNothing) {
     FillFramebuffer(target.Framebuffer(), kHostBackground);
     const Picture before = ReadPicture(target);
     PrepareHostFrame(everything, target);
+    // A frame that draws leaves vertex array 0 bound; one that is rejected leaves the host's.
+    glBindVertexArray(host_->VertexArray());
     const HostGlState expected = ReadHostGlState();
     ClearGlErrors();
     EXPECT_EQ(Plugin().ProcessFrame(instance, &frame), FF_FAIL);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -82,6 +81,8 @@ TEST_F(BlurKernelTest, KernelsMatchTheirTapByTapReference) {
   }
 }
 
+constexpr float kFrostedTolerance = 1e-2f;
+
 // The hash works near the limit of float precision, and the GPU rounds a little differently
 // from the CPU: a hash close to a whole number can wrap and move its tap across the square.
 // Such taps are rare, so nearly every pixel matches the reference.
@@ -96,9 +97,11 @@ TEST_F(BlurKernelTest, FrostedGlassMatchesItsReferenceAtNearlyEveryPixel) {
       for (int x = 0; x < 12; ++x) {
         const Rgba expected = ReferenceBlurKernel(picture, settings, TexelCentre(x, 12), TexelCentre(y, 10));
         const Rgba actual = out.At(x, y);
-        const float error = std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),
-                                      std::abs(actual.b - expected.b), std::abs(actual.a - expected.a)});
-        matching += error < 1e-2f ? 1 : 0;
+        const bool near = ChannelsNear(actual.r, expected.r, kFrostedTolerance) &&
+                          ChannelsNear(actual.g, expected.g, kFrostedTolerance) &&
+                          ChannelsNear(actual.b, expected.b, kFrostedTolerance) &&
+                          ChannelsNear(actual.a, expected.a, kFrostedTolerance);
+        matching += near ? 1 : 0;
       }
     }
     EXPECT_GE(matching, 108) << "of 120 pixels";

@@ -73,6 +73,7 @@ const std::vector<StateRow>& Rows() {
       CapabilityRow("scissor", GL_SCISSOR_TEST, true),
       CapabilityRow("depth test", GL_DEPTH_TEST, true),
       CapabilityRow("sRGB", GL_FRAMEBUFFER_SRGB, true),
+      CapabilityRow("logic op", GL_COLOR_LOGIC_OP, true),
       CapabilityRow("culling", GL_CULL_FACE, false),
       {"colour mask", WriteGreenAndAlphaOnly, ColourMask, Values(4, GL_TRUE), true},
       {"polygon mode", DrawLines, PolygonMode, {GL_FILL}, false},
@@ -86,6 +87,7 @@ void ResetHostState() {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_FRAMEBUFFER_SRGB);
+  glDisable(GL_COLOR_LOGIC_OP);
   glDisable(GL_CULL_FACE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

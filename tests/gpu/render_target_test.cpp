@@ -1,7 +1,6 @@
 #include "fx/render_target.h"
 
 #include <array>
-#include <cmath>
 
 #include "tests/support/gl_call_counter.h"
 #include "tests/support/gl_errors.h"
@@ -60,7 +59,7 @@ void Fill(const fx::RenderTarget& target, float r, float g, float b, float a) {
                                            float tolerance = 0.0f) {
   const Image image = ReadPixels(target.Framebuffer(), target.Width(), target.Height());
   for (size_t i = 0; i < image.rgba.size(); ++i) {
-    if (std::abs(image.rgba[i] - expected[i % 4]) > tolerance) {
+    if (!ChannelsNear(image.rgba[i], expected[i % 4], tolerance)) {
       return ::testing::AssertionFailure() << "component " << i << " reads " << image.rgba[i];
     }
   }

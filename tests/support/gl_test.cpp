@@ -35,12 +35,16 @@ Image NoisePicture(int width, int height, std::uint32_t seed) {
   return PictureOf(width, height, [&](int, int) { return Rgba{next(), next(), next(), next()}; });
 }
 
+bool ChannelsNear(float actual, float expected, float tolerance) {
+  return std::isfinite(actual) && std::isfinite(expected) && std::abs(actual - expected) <= tolerance;
+}
+
 void ExpectImagesNear(const Image& actual, const Image& expected, float tolerance) {
   ASSERT_EQ(actual.width, expected.width);
   ASSERT_EQ(actual.height, expected.height);
   int reported = 0;
   for (size_t i = 0; i < actual.rgba.size() && reported < 5; ++i) {
-    if (std::abs(actual.rgba[i] - expected.rgba[i]) > tolerance) {
+    if (!ChannelsNear(actual.rgba[i], expected.rgba[i], tolerance)) {
       ADD_FAILURE() << "pixel " << i / 4 % static_cast<size_t>(actual.width) << ", "
                     << i / 4 / static_cast<size_t>(actual.width) << " channel " << i % 4 << ": "
                     << actual.rgba[i] << " instead of " << expected.rgba[i];

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "gl/gl.h"
 #include "fx/render_target.h"
 #include "fx/screen_quad.h"
 #include "fx/shader_program.h"
+#include "gl/gl.h"
 
 namespace vmtest {
 
@@ -38,7 +38,11 @@ Image PictureOf(int width, int height, const std::function<Rgba(int x, int y)>& 
 // Deterministic noise in [0, 1], different per channel; the seed picks the pattern.
 Image NoisePicture(int width, int height, std::uint32_t seed);
 
-// Fails the test (reporting the first few) where a channel differs by more than tolerance.
+// Whether two channel values are finite and differ by at most tolerance: a NaN or an infinity
+// (a 0/0 or x/0 in a shader) is never near anything, itself included.
+bool ChannelsNear(float actual, float expected, float tolerance);
+
+// Fails the test (reporting the first few) where a channel is not near the expected one.
 void ExpectImagesNear(const Image& actual, const Image& expected, float tolerance);
 
 // Makes the shared context current, creating it and loading GL entry points on first use.

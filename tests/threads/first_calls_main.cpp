@@ -1,6 +1,7 @@
 // A host's first plugMain calls, made from several render threads at the same moment in a
 // process that has not called the plugin before: some threads make their first instance and
-// draw a frame with it, the others read the plugin's identity and parameter descriptions
+// draw frames with it (the defaults first, then treatments with each kind of pre-pass, whose
+// programs are built then), the others read the plugin's identity and parameter descriptions
 // (codes 0, 4, 5, 15). Every instantiation must succeed, every frame must equal the frame drawn
 // afterwards on the main thread alone, and every description must come from one prototype
 // instance. Prints each failure and exits with 1; exits with 0 when there is none.
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fxhost/ffgl/frame_runner.h"
@@ -25,39 +27,78 @@ constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 // Description rounds per describing thread; the first one races the instantiations.
 constexpr int kDescriptionRounds = 20;
+constexpr float kEverywhere = 3.0f;
 
-// What one thread saw: its frame, or the name pointers its description rounds answered.
+using Settings = std::vector<std::pair<const char*, float>>;
+
+// Set after the first frame, each in turn, so that a thread's first calls are codes 18 and 17:
+// the dual-filter pyramid, then one blur-kernel pass.
+const std::vector<Settings> kPrepassTreatments = {
+    {{"Blur Area", kEverywhere}, {"Blur Type", 0.0f}, {"Blur Amount", 1.0f}},
+    {{"Blur Area", kEverywhere}, {"Blur Type", 1.0f}, {"Blur Amount", 1.0f}},
+};
+
+// What one thread saw: its frames, or the name pointers its description rounds answered.
 struct ThreadRecord {
-  fxhost::Picture frame;
+  std::vector<fxhost::Picture> frames;
   std::vector<const char*> names;
 };
 
 std::string ThreadText(int thread) { return "thread " + std::to_string(thread) + ": "; }
 
-// Code 18, one frame and code 19 on the calling thread's context. The frame stays empty when
-// anything fails.
-fxhost::Picture DrawFirstFrame(const fxhost::PluginLibrary& plugin, const std::string& who, Failures& failures) {
+// Sets each parameter by its name (codes 5 and 8); false, with a failure, when one is missing
+// or refused.
+bool Apply(const fxhost::PluginLibrary& plugin, FFInstanceID instance, const Settings& settings,
+           const std::string& who, Failures& failures) {
+  const FFUInt32 count = plugin.ParamCount();
+  for (const auto& [name, value] : settings) {
+    FFUInt32 index = 0;
+    while (index < count &&
+           (plugin.ParamName(index) == nullptr || std::strcmp(plugin.ParamName(index), name) != 0))
+      ++index;
+    if (index == count || plugin.SetFloatParam(instance, index, value) != FF_SUCCESS) {
+      failures.Add(who + "cannot set \"" + name + "\"");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The frame the instance draws now; empty, with a failure, when code 17 fails.
+fxhost::Picture DrawFrame(const fxhost::PluginLibrary& plugin, FFInstanceID instance,
+                          const fxhost::FrameRunner& runner, const std::string& who, Failures& failures) {
+  if (runner.Process(plugin, instance) == FF_SUCCESS) return runner.ReadOutput();
+  failures.Add(who + "code 17 answered the failure value");
+  return {};
+}
+
+// Code 18, the frames (defaults, then each pre-pass treatment) and code 19 on the calling
+// thread's context. Frames stop at the first failure.
+std::vector<fxhost::Picture> DrawFirstFrames(const fxhost::PluginLibrary& plugin, const std::string& who,
+                                             Failures& failures) {
   const FFInstanceID instance = plugin.Instantiate(FFGLViewportStruct{0, 0, kWidth, kHeight});
   if (instance == nullptr) {
     failures.Add(who + "code 18 answered the failure value");
     return {};
   }
   fxhost::FrameRunner runner;
-  fxhost::Picture frame;
+  std::vector<fxhost::Picture> frames;
   std::string error;
   if (!runner.Create(DetailedPicture(kWidth, kHeight), kWidth, kHeight, kWidth, kHeight, &error)) {
     failures.Add(who + error);
-  } else if (runner.Process(plugin, instance) != FF_SUCCESS) {
-    failures.Add(who + "code 17 answered the failure value");
   } else {
-    frame = runner.ReadOutput();
+    frames.push_back(DrawFrame(plugin, instance, runner, who, failures));
+    for (const Settings& treatment : kPrepassTreatments) {
+      if (frames.back().rgba.empty() || !Apply(plugin, instance, treatment, who, failures)) break;
+      frames.push_back(DrawFrame(plugin, instance, runner, who, failures));
+    }
   }
   if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
     failures.Add(who + "GL error " + std::to_string(glError));
   }
   plugin.Deinstantiate(instance);
   runner.Release();
-  return frame;
+  return frames;
 }
 
 // The name pointers of every parameter (code 4 first, as it makes the prototype); types and
@@ -69,7 +110,8 @@ std::vector<const char*> Describe(const fxhost::PluginLibrary& plugin, const std
   if (count == 0 || count == FF_FAIL) failures.Add(who + "code 4 answered " + std::to_string(count));
   for (FFUInt32 index = 0; index < count && count != FF_FAIL; ++index) {
     names.push_back(plugin.ParamName(index));
-    if (names.back() == nullptr) failures.Add(who + "code 5 answered null for index " + std::to_string(index));
+    if (names.back() == nullptr)
+      failures.Add(who + "code 5 answered null for index " + std::to_string(index));
     if (plugin.ParamType(index) == FF_FAIL) {
       failures.Add(who + "code 15 answered the failure value for index " + std::to_string(index));
     }
@@ -99,7 +141,13 @@ ThreadRecord Reference(const fxhost::PluginLibrary& plugin, Failures& failures) 
     failures.Add("main thread: " + error);
     return reference;
   }
-  reference.frame = DrawFirstFrame(plugin, "main thread: ", failures);
+  reference.frames = DrawFirstFrames(plugin, "main thread: ", failures);
+  // A treatment that left the picture as it was would prove nothing about its passes.
+  for (size_t frame = 1; frame < reference.frames.size(); ++frame) {
+    if (PictureDifference(reference.frames[frame], reference.frames[0]).empty()) {
+      failures.Add("main thread: treatment " + std::to_string(frame) + " drew the unchanged picture");
+    }
+  }
   reference.names = Describe(plugin, "main thread: ", failures);
   context.Release();
   return reference;
@@ -110,9 +158,14 @@ void Compare(const std::vector<ThreadRecord>& records, int instantiating, const 
   for (int thread = 0; thread < static_cast<int>(records.size()); ++thread) {
     const ThreadRecord& record = records[static_cast<size_t>(thread)];
     if (thread < instantiating) {
-      if (record.frame.rgba.empty()) continue;  // its failure is already reported
-      const std::string difference = PictureDifference(record.frame, reference.frame);
-      if (!difference.empty()) failures.Add(ThreadText(thread) + "frame differs: " + difference);
+      // A missing or empty frame's failure is already reported.
+      for (size_t frame = 0; frame < record.frames.size() && frame < reference.frames.size(); ++frame) {
+        if (record.frames[frame].rgba.empty()) continue;
+        const std::string difference = PictureDifference(record.frames[frame], reference.frames[frame]);
+        if (!difference.empty()) {
+          failures.Add(ThreadText(thread) + "frame " + std::to_string(frame + 1) + " differs: " + difference);
+        }
+      }
     } else if (record.names != reference.names) {
       failures.Add(ThreadText(thread) + "names answered from another prototype");
     }
@@ -131,7 +184,7 @@ int Run(int instantiating, int describing) {
   RunOnRenderThreads(instantiating + describing, failures, [&](int thread) {
     ThreadRecord& record = records[static_cast<size_t>(thread)];
     if (thread < instantiating) {
-      record.frame = DrawFirstFrame(plugin, ThreadText(thread), failures);
+      record.frames = DrawFirstFrames(plugin, ThreadText(thread), failures);
     } else {
       record.names = DescribeRepeatedly(plugin, ThreadText(thread), failures);
     }
