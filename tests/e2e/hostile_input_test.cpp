@@ -141,8 +141,7 @@ TEST_F(HostileInputTest, ValidUnusualInputsDrawTheirPicture) {
       {"1 x 1 viewport", {0, 0, 1, 1}, side, side, side, side, true, kWithPrepass},
       {"1 x 1 viewport at (9, 5)", {9, 5, 1, 1}, side, side, side, side, true, kWithPrepass},
       {"picture padded in its allocation", whole, side, side, 37, 35, true, kWithPrepass},
-      // The pre-pass's first reduction of an odd picture reads up to half a texel beyond it.
-      {"odd picture in a padded allocation", whole, 7, 3, 8, 4, true, kComposedOnly},
+      {"odd picture in a padded allocation", whole, 7, 3, 8, 4, true, kWithPrepass},
       {"no allocation size", whole, side, side, side, side, false, kWithPrepass},
   };
 

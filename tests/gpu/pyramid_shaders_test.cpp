@@ -121,6 +121,20 @@ TEST_F(PyramidShadersTest, DownsampleReadsOnlyInsideThePictureOfALargerTexture) 
   ExpectImagesNear(Downsample(texture, 0.5f, 0.75f, kOne, 2, 3), BlockMeans(picture, 4, 2, 3), 1e-5f);
 }
 
+// A picture whose size is no multiple of the factor, padded in a larger texture: the blocks that
+// reach past the picture repeat its edge, as the same picture in a texture of its own size does.
+TEST_F(PyramidShadersTest, DownsampleOfAnOddPictureRepeatsItsEdgeWhateverThePaddingHolds) {
+  const Image picture = NoisePicture(7, 5, kNoiseSeed);
+  const Image padded = PictureOf(16, 8, [&](int x, int y) {
+    return x < 7 && y < 5 ? picture.At(x, y) : Rgba{100.0f, -50.0f, 100.0f, 50.0f};
+  });
+  const float maxU = 7.0f / 16.0f;
+  const float maxV = 5.0f / 8.0f;
+  ExpectImagesNear(Downsample(padded, maxU, maxV, kHalf, 4, 3), Downsample(picture, 1, 1, kHalf, 4, 3),
+                   1e-5f);
+  ExpectImagesNear(Downsample(padded, maxU, maxV, kOne, 2, 2), Downsample(picture, 1, 1, kOne, 2, 2), 1e-5f);
+}
+
 TEST_F(PyramidShadersTest, DualDownPassOfEvenSizeIsThePlainBlockAverage) {
   const Image source = NoisePicture(8, 6, kNoiseSeed);
   ExpectImagesNear(DualFilter(source, 0, 4, 3), BlockMeans(source, 2, 4, 3), 1e-5f);
