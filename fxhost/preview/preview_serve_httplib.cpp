@@ -91,6 +91,7 @@ bool Open(const CommandOptions& options, const PreviewArguments& arguments, Prev
       !FirstSettings(preview->session.Description(), options, first, error)) {
     return false;
   }
+  preview->facts.clip = preview->input.IsClip();
   const int width = arguments.width > 0 ? arguments.width : preview->input.Width();
   const int height = arguments.height > 0 ? arguments.height : preview->input.Height();
   return preview->session.CheckSize("an output", width, height, error) &&

@@ -7,6 +7,7 @@
 #include "fxhost/preview/preview_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <csignal>
 
@@ -36,6 +37,13 @@ PreviewRequest ToPreviewRequest(const httplib::Request& request) {
   return plain;
 }
 
+// The library's default lets other programs listen on the same port too (SO_REUSEPORT) and take
+// some of the page's requests; only a restart's lingering connections may share it here.
+void OwnThePort(int socket) {
+  const int yes = 1;
+  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
 void Fill(const PreviewResponse& plain, httplib::Response* response) {
   response->status = plain.status;
   for (const auto& header : plain.headers) response->set_header(header.first, header.second);
@@ -49,6 +57,7 @@ PreviewServer::PreviewServer() : server_(std::make_unique<httplib::Server>()) {}
 PreviewServer::~PreviewServer() = default;
 
 bool PreviewServer::Bind(const std::string& address, int port, std::string* error) {
+  server_->set_socket_options(OwnThePort);
   port_ = port == 0 ? server_->bind_to_any_port(address) : (server_->bind_to_port(address, port) ? port : -1);
   if (port_ > 0) return true;
   *error = "cannot serve on " + address + (port == 0 ? "" : " port " + std::to_string(port)) +

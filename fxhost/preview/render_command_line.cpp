@@ -32,7 +32,7 @@ std::string RenderCommandLine(const CommandFacts& facts, const PreviewSettings& 
   if (!testPicture && !facts.size.empty()) line += " --size " + facts.size;
   if (!settings.presetName.empty()) line += " --preset " + ShellQuoted(settings.presetName);
   for (const std::string& text : settings.sets) line += " --set " + ShellQuoted(text);
-  if (frame > 0) line += " --frames " + std::to_string(frame + 1);
+  if (facts.clip || frame > 0) line += " --frames " + std::to_string(frame + 1);
   return line;
 }
 

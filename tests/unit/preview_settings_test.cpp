@@ -191,7 +191,7 @@ TEST(RenderCommandLine, NamesThePresetTheSettingsAndTheFrame) {
     std::string line;
   };
   const std::vector<Case> cases = {
-      {{"build/Olvanworks Veilmark4.so", "clip.mp4", ""},
+      {{"build/Olvanworks Veilmark4.so", "clip.mp4", "", true},
        5,
        "fxhost render \"build/Olvanworks Veilmark4.so\" --in \"clip.mp4\" --out preview.png --preset \"my "
        "look.json\" --set \"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\" --frames 6"},
@@ -200,6 +200,10 @@ TEST(RenderCommandLine, NamesThePresetTheSettingsAndTheFrame) {
        "fxhost render \"p.so\" --in \"in.png\" --out preview.png --size 960x540 --preset \"my look.json\" "
        "--set "
        "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
+      {{"p.so", "clip.mkv", "", true},
+       0,
+       "fxhost render \"p.so\" --in \"clip.mkv\" --out preview.png --preset \"my look.json\" --set "
+       "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\" --frames 1"},
       {{"p.so", "", "320x180"},
        1,
        "fxhost testpicture --out test_picture.png --size 320x180 && fxhost render \"p.so\" --in "
