@@ -20,9 +20,10 @@ constexpr const char* kPresetDownload = "attachment; filename=\"preset.json\"";
 constexpr int kLengthBytes = 4;
 constexpr unsigned kByteBits = 8;
 
-// The page may load its own files, draw the frames it fetched, and nothing else.
+// The page may load its own files and read and draw the frames it fetched (as blob: URLs it made
+// itself), and nothing else.
 constexpr const char* kContentSecurity =
-    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' blob:; connect-src 'self'; "
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' blob:; connect-src 'self' blob:; "
     "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 using Answer = PreviewResponse (*)(const PreviewRequest&, const PreviewContext&, const std::string& route);
