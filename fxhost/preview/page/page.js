@@ -20,7 +20,8 @@ const page = {
   playing: null,       // {startFrame, startTime} while playing
 };
 
-// The page's own record of change-to-picture times, read by the benchmark.
+// The page's own record of each change's time to its picture, with the time fxhost took to draw
+// and to write that frame: what the timing line shows, kept for the benchmark to read.
 window.previewLatencies = [];
 
 const byId = (id) => document.getElementById(id);
@@ -251,14 +252,19 @@ function describeTiming(meta) {
   let text = meta.error ? `No picture: ${meta.error}` :
       `Frame drawn in ${meta.drawMilliseconds.toFixed(1)} ms, PNG written in ${meta.encodeMilliseconds.toFixed(1)} ms`;
   const latest = window.previewLatencies[window.previewLatencies.length - 1];
-  if (latest !== undefined) text += `; last change to picture ${latest.toFixed(0)} ms`;
+  if (latest !== undefined) text += `; last change to picture ${latest.milliseconds.toFixed(0)} ms`;
   byId("timing").textContent = text;
 }
 
 function noteLatencies(meta, shownAt) {
   const done = page.waiting.filter((mark) => mark.version <= meta.version);
   page.waiting = page.waiting.filter((mark) => mark.version > meta.version);
-  if (done.length > 0) window.previewLatencies.push(shownAt - Math.min(...done.map((mark) => mark.start)));
+  if (done.length === 0) return;
+  window.previewLatencies.push({
+    milliseconds: shownAt - Math.min(...done.map((mark) => mark.start)),
+    drawMilliseconds: meta.drawMilliseconds,
+    encodeMilliseconds: meta.encodeMilliseconds,
+  });
 }
 
 function updateControls(meta) {
