@@ -1,5 +1,3 @@
-#include "fxhost/preview/clip_cache.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 
 #include "fxhost/clips/clip_reader.h"
 #include "fxhost/command_line/interruption.h"
+#include "fxhost/preview/clip_cache.h"
 #include "fxhost/text/number_text.h"
 
 namespace fxhost {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include "fxhost/ffgl/render_job.h"
 #include "fxhost/pictures/picture_alpha.h"
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/presets/preset_settings.h"
-#include "fxhost/ffgl/render_job.h"
 
 namespace fxhost {
 namespace {

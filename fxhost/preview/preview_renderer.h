@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "fxhost/ffgl/frame_runner.h"
+#include "fxhost/ffgl/render_session.h"
 #include "fxhost/preview/frame_board.h"
 #include "fxhost/preview/preview_input.h"
 #include "fxhost/preview/preview_settings.h"
 #include "fxhost/preview/render_command_line.h"
-#include "fxhost/ffgl/render_session.h"
 
 namespace fxhost {
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "fxhost/text/number_text.h"
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/preview/page_assets.h"
 #include "fxhost/preview/preview_json.h"
+#include "fxhost/text/number_text.h"
 
 namespace fxhost {
 namespace {
@@ -23,7 +23,8 @@ constexpr unsigned kByteBits = 8;
 // The page may load its own files and read and draw the frames it fetched (as blob: URLs it made
 // itself), and nothing else.
 constexpr const char* kContentSecurity =
-    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' blob:; connect-src 'self' blob:; "
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' blob:; connect-src 'self' "
+    "blob:; "
     "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 using Answer = PreviewResponse (*)(const PreviewRequest&, const PreviewContext&, const std::string& route);

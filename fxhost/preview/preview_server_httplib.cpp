@@ -4,13 +4,12 @@
 // more C glue; Boost.Beast would bring Boost and asynchronous code for a page that one person uses.)
 // Debian builds it as a shared library with OpenSSL, zlib and brotli; the build takes the same
 // defines from its pkg-config file, which its header's declarations depend on.
-#include "fxhost/preview/preview_server.h"
-
 #include <httplib.h>
 #include <sys/socket.h>
 
 #include <csignal>
 
+#include "fxhost/preview/preview_server.h"
 #include "fxhost/text/number_text.h"
 
 namespace fxhost {

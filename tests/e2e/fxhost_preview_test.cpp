@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "fxhost/png_io.h"
+#include "fxhost/pictures/png_io.h"
 #include "tests/support/clip_tools.h"
 #include "tests/support/http_exchange.h"
 #include "tests/support/process_run.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/preset_settings.h"
+#include "fxhost/presets/preset_settings.h"
 #include "fxhost/preview/preview_routes.h"
 #include "tests/support/param_description_maker.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/preset_settings.h"
+#include "fxhost/presets/preset_settings.h"
 #include "fxhost/preview/page_layout.h"
 #include "fxhost/preview/render_command_line.h"
 #include "tests/support/param_description_maker.h"
