@@ -1,23 +1,22 @@
 // fxhost preview's page: the plugin's parameters as controls, each change sent to fxhost as the
-// text --set takes, and the frames fxhost draws shown as they come. Changes wait while one is on
-// its way and go together, the latest of each winning, so that nothing queues up.
+// text --set takes, and the frames fxhost draws shown as they come. Changes go one request at a
+// time, in the order they were made; those made while one is on its way wait and join, the latest
+// of each winning, so that nothing queues up.
 "use strict";
 
 const kWaitAfterFailure = 1000;
 const kSliderSteps = 1000;
 
 const page = {
-  controls: [],        // one per control, each with update(meta)
-  pendingSets: new Map(),  // key -> "Name=value", in the order first changed
-  pendingFrame: null,  // the timeline frame to show next, or null
-  pendingMarks: [],    // performance.now() of the changes waiting to be sent
+  controls: [],        // one per control, each with update(values)
+  queue: [],           // changes not sent yet, in order: {path, sets or body, contentType, start}
   sending: false,
   version: 0,          // of the settings after the last change fxhost took
   waiting: [],         // {version, start}: changes whose frame is not shown yet
   meta: null,          // the shown frame's description
   frameUrl: null,
   inputFrame: -1,      // the input frame the "before" picture shows
-  playing: null,       // {startFrame, startTime} while playing
+  playing: null,       // {startFrame, startTime, lastFrame} while playing
 };
 
 // The page's own record of each change's time to its picture, with the time fxhost took to draw
@@ -32,44 +31,31 @@ function showMessage(text) {
 }
 
 function setSettled() {
-  const busy = page.sending || page.pendingSets.size > 0 || page.pendingFrame !== null;
+  const busy = page.sending || page.queue.length > 0;
   const caughtUp = page.meta !== null && page.meta.version >= page.version;
   document.body.dataset.settled = !busy && caughtUp ? "yes" : "no";
 }
 
 // ---- Changes ----
 
-async function post(path, body, contentType = "application/json") {
+async function post(path, body, contentType) {
   const response = await fetch(path, {method: "POST", headers: {"Content-Type": contentType}, body});
   const text = await response.text();
   if (!response.ok) throw new Error(text.trim());
   return JSON.parse(text);
 }
 
-function took(answer, start) {
-  page.version = Math.max(page.version, answer.version);
-  page.waiting.push({version: answer.version, start});
-  showMessage("");
-}
-
-// Sends what changed since the last send, one request at a time.
 async function pump() {
-  if (page.sending) return;
-  const start = page.pendingMarks.length > 0 ? Math.min(...page.pendingMarks) : performance.now();
-  let request = null;
-  if (page.pendingSets.size > 0) {
-    request = ["set", JSON.stringify({set: [...page.pendingSets.values()]})];
-    page.pendingSets.clear();
-  } else if (page.pendingFrame !== null) {
-    request = ["time", JSON.stringify({frame: page.pendingFrame})];
-    page.pendingFrame = null;
-  }
-  if (request === null) return setSettled();
-  page.pendingMarks = [];
+  const change = page.sending ? undefined : page.queue.shift();
+  if (change === undefined) return setSettled();
   page.sending = true;
   setSettled();
+  const body = change.sets ? JSON.stringify({set: [...change.sets.values()]}) : change.body;
   try {
-    took(await post(request[0], request[1]), start);
+    const answer = await post(change.path, body, change.contentType || "application/json");
+    page.version = Math.max(page.version, answer.version);
+    page.waiting.push({version: answer.version, start: change.start});
+    showMessage("");
   } catch (failure) {
     showMessage(failure.message);
   }
@@ -77,27 +63,37 @@ async function pump() {
   pump();
 }
 
+function lastWaiting(path) {
+  const last = page.queue[page.queue.length - 1];
+  return last !== undefined && last.path === path ? last : null;
+}
+
+// A setting joins the settings waiting last, replacing an earlier one of the same control.
 function queueSet(key, text) {
-  page.pendingSets.delete(key);
-  page.pendingSets.set(key, text);
-  page.pendingMarks.push(performance.now());
+  const last = lastWaiting("set");
+  if (last !== null) {
+    last.sets.delete(key);
+    last.sets.set(key, text);
+  } else {
+    page.queue.push({path: "set", sets: new Map([[key, text]]), start: performance.now()});
+  }
   pump();
 }
 
 function queueFrame(frame) {
-  page.pendingFrame = frame;
-  page.pendingMarks.push(performance.now());
+  const last = lastWaiting("time");
+  const body = JSON.stringify({frame});
+  if (last !== null) {
+    last.body = body;
+  } else {
+    page.queue.push({path: "time", body, start: performance.now()});
+  }
   pump();
 }
 
-async function send(path, body, contentType) {
-  const start = performance.now();
-  try {
-    took(await post(path, body, contentType), start);
-  } catch (failure) {
-    showMessage(failure.message);
-  }
-  setSettled();
+function queuePost(path, body, contentType) {
+  page.queue.push({path, body, contentType, start: performance.now()});
+  pump();
 }
 
 // ---- Controls ----
@@ -117,7 +113,7 @@ function labelFor(target, name) {
 function resetButton(name) {
   const button = element("button", {type: "button", className: "reset", textContent: "Reset"});
   button.setAttribute("aria-label", `Reset ${name}`);
-  button.addEventListener("click", () => send("reset", JSON.stringify({name})));
+  button.addEventListener("click", () => queuePost("reset", JSON.stringify({name})));
   return button;
 }
 
@@ -275,7 +271,7 @@ function updateControls(meta) {
       display.title = text;
     }
   });
-  if (meta.version < page.version || page.sending || page.pendingSets.size > 0) return;
+  if (meta.version < page.version || page.sending || page.queue.length > 0) return;
   for (const control of page.controls) control.update(meta.values);
 }
 
@@ -409,13 +405,13 @@ async function copyCommand() {
 async function loadPreset(input) {
   const file = input.files[0];
   if (!file) return;
-  await send(`preset?name=${encodeURIComponent(file.name)}`, await file.text(), "application/json");
+  queuePost(`preset?name=${encodeURIComponent(file.name)}`, await file.text(), "application/json");
   input.value = "";
 }
 
 function wireTools() {
   byId("compare").addEventListener("change", showBefore);
-  byId("reset-all").addEventListener("click", () => send("reset", JSON.stringify({all: true})));
+  byId("reset-all").addEventListener("click", () => queuePost("reset", JSON.stringify({all: true})));
   byId("copy").addEventListener("click", copyCommand);
   byId("load").addEventListener("change", () => loadPreset(byId("load")));
   byId("play").addEventListener("click", togglePlay);
