@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -112,29 +115,58 @@ PageFacts FactsOfPage(const PreviewInput& input, const PreviewArguments& argumen
                    arguments.height > 0 ? arguments.height : input.Height()};
 }
 
+// What the plugin prints to standard output while it loads and draws its first frame goes to
+// standard error instead, so that the page's address is the first line on standard output.
+int SetStandardOutputAside() {
+  std::fflush(stdout);
+  const int kept = dup(STDOUT_FILENO);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  return kept;
+}
+
+void PutStandardOutputBack(int kept) {
+  std::fflush(stdout);
+  if (kept < 0) return;
+  dup2(kept, STDOUT_FILENO);
+  close(kept);
+}
+
+// The session, the input, the first settings, the renderer with the first frame drawn, and the
+// server bound; what fxhost says about them goes to `said`. Answers the exit status; on failure
+// everything is released again.
+int OpenPreview(const CommandOptions& options, const PreviewArguments& arguments, Preview* preview,
+                PreviewSettings* first, std::ostream& said) {
+  ParamSettings settings;
+  const int status = OpenRenderSession(PreviewCommand(), options, &preview->session, &settings, said);
+  if (status != kExitSuccess) return status;
+  std::string note;
+  std::string error;
+  if (!Open(options, arguments, preview, first, &note, &error)) {
+    Close(preview);
+    said << kPrefix << error << "\n";
+    return WasInterrupted() ? kExitInterrupted : kExitFailure;
+  }
+  if (!note.empty()) said << kPrefix << note << "\n";
+  preview->board.Publish(preview->renderer.Render(*first));
+  return kExitSuccess;
+}
+
 }  // namespace
 
 int ServePreview(const CommandOptions& options, const PreviewArguments& arguments, std::ostream& out,
                  std::ostream& err) {
   CatchInterruptions();
   Preview preview;
-  ParamSettings settings;
-  std::ostringstream notes;
-  const int status = OpenRenderSession(PreviewCommand(), options, &preview.session, &settings, notes);
+  PreviewSettings first;
+  std::ostringstream said;
+  const int kept = SetStandardOutputAside();
+  const int status = OpenPreview(options, arguments, &preview, &first, said);
+  PutStandardOutputBack(kept);
   if (status != kExitSuccess) {
-    err << notes.str();
+    err << said.str();
     return status;
   }
-  PreviewSettings first;
-  std::string note;
-  std::string error;
-  if (!Open(options, arguments, &preview, &first, &note, &error)) {
-    Close(&preview);
-    err << kPrefix << error << "\n";
-    return WasInterrupted() ? kExitInterrupted : kExitFailure;
-  }
   SettingsMailbox mailbox(first);
-  preview.board.Publish(preview.renderer.Render(first));
   const PreviewContext context{RequestGuard{MakeToken(), arguments.address},
                                &preview.session.Description(),
                                &preview.input,
@@ -143,8 +175,7 @@ int ServePreview(const CommandOptions& options, const PreviewArguments& argument
                                &preview.board};
   preview.server.Start(&context);
   out << PageAddress(arguments.address, preview.server.Port(), context.guard.token) << std::endl;
-  err << notes.str();
-  if (!note.empty()) err << kPrefix << note << "\n";
+  err << said.str();
   if (arguments.address != kLoopbackAddress) {
     err << kPrefix << "serving on " << arguments.address
         << ", which other machines may reach: whoever has the address above can see the frames and change "

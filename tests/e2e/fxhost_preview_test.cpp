@@ -3,7 +3,8 @@
 // picture and for a clip's frame under a keyframed preset; the input comes back as it is; a saved
 // preset is what fxhost preset writes; requests from elsewhere are refused; a client that leaves in
 // the middle of a frame harms nothing; Ctrl-C and SIGTERM end it cleanly with nothing left in the
-// temporary folder; and mistakes on its command line are named before anything is served.
+// temporary folder; and mistakes on its command line, or a plugin that cannot draw, are named
+// before anything is served.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -330,6 +331,19 @@ TEST(FxhostPreview, MistakesOnTheCommandLineAreNamedBeforeAnythingIsServed) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.rfind(test.said, 0), 0u) << result.err;
   }
+}
+
+// The plugin writes its shader diagnostics to standard output; while the preview opens they go to
+// standard error, so standard output holds the address or nothing.
+TEST(FxhostPreview, APluginThatCannotMakeAnInstanceIsNamedWithNothingOnStandardOutput) {
+  const ProcessResult result =
+      RunProcess({VM_FXHOST_PATH, "preview", VM_FAULTY_PLUGIN_PATH, "--size", kSize});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("Fragment Shader error"), std::string::npos) << result.err;
+  const std::string said = "fxhost preview: the plugin failed to make an instance\n";
+  ASSERT_GE(result.err.size(), said.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - said.size()), said);
 }
 
 }  // namespace
