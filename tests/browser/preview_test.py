@@ -123,10 +123,10 @@ class Fxhost:
 class Preview:
     """A running fxhost preview and the address it printed."""
 
-    def __init__(self, fxhost, *arguments):
-        self.process = subprocess.Popen([fxhost.program, "preview", fxhost.plugin, *arguments],
+    def __init__(self, fxhost, *arguments, plugin=None, cwd=None):
+        self.process = subprocess.Popen([fxhost.program, "preview", plugin or fxhost.plugin, *arguments],
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                        cwd=fxhost.folder)
+                                        cwd=cwd or fxhost.folder)
         self.address = self.process.stdout.readline().strip()
         expect(self.address.startswith("http://127.0.0.1:"), f"fxhost preview printed {self.address!r}")
         parts = urllib.parse.urlsplit(self.address)
@@ -416,21 +416,27 @@ def play_clip(driver, fxhost):
     expect(said.endswith("fxhost preview: stopped\n"), said)
 
 
-def screenshot(driver, preview, path):
-    driver.get(preview.address)
-    settle(driver)
-    for name, value in SCREENSHOT_OPTIONS.items():
-        Select(control(driver, name)).select_by_visible_text(value)
-    for name, value in SCREENSHOT_SETTINGS.items():
-        type_number(driver, name, value)
-    settle(driver)
-    command = driver.find_element(By.ID, "command").text
-    for name, value in {**SCREENSHOT_SETTINGS, **SCREENSHOT_OPTIONS}.items():
-        expect(f'--set "{name}={value}"' in command, f"{name}={value} is not in {command}")
-    driver.execute_script("document.activeElement.blur(); document.getElementById('controls').scrollTop = 0")
-    ActionChains(driver).move_to_element(driver.find_element(By.ID, "title")).perform()
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    expect(driver.save_screenshot(path), "no screenshot")
+def screenshot(driver, fxhost, path):
+    """The demo's circle, with the plugin named from the build folder's parent as a user names it."""
+    parent = os.path.dirname(os.path.dirname(fxhost.plugin))
+    preview = Preview(fxhost, "--size", SIZE, plugin=os.path.relpath(fxhost.plugin, parent), cwd=parent)
+    try:
+        driver.get(preview.address)
+        settle(driver)
+        for name, value in SCREENSHOT_OPTIONS.items():
+            Select(control(driver, name)).select_by_visible_text(value)
+        for name, value in SCREENSHOT_SETTINGS.items():
+            type_number(driver, name, value)
+        settle(driver)
+        command = driver.find_element(By.ID, "command").text
+        for name, value in {**SCREENSHOT_SETTINGS, **SCREENSHOT_OPTIONS}.items():
+            expect(f'--set "{name}={value}"' in command, f"{name}={value} is not in {command}")
+        driver.execute_script("document.activeElement.blur(); document.getElementById('controls').scrollTop = 0")
+        ActionChains(driver).move_to_element(driver.find_element(By.ID, "title")).perform()
+        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+        expect(driver.save_screenshot(path), "no screenshot")
+    finally:
+        preview.stop()
 
 
 def main():
@@ -462,7 +468,7 @@ def main():
             checks.run("requests without the token, from a foreign Host or Origin are refused",
                        lambda: refuse_foreign_requests(preview))
             checks.run("a clip plays, pauses and scrubs", lambda: play_clip(driver, fxhost))
-            checks.run(f"screenshot {screenshot_path}", lambda: screenshot(driver, preview, screenshot_path))
+            checks.run(f"screenshot {screenshot_path}", lambda: screenshot(driver, fxhost, screenshot_path))
         finally:
             driver.quit()
             print(preview.stop(), end="")
