@@ -2,8 +2,8 @@
 # Checks the Windows build on Linux: the DLL exports exactly the two FFGL entry points and, like
 # fxhost.exe, imports only DLLs that come with Windows; fxhost.exe, run by wine on a virtual X
 # display with Mesa's llvmpipe, makes the demo's pictures and a preset byte for byte as the Linux
-# build's fxhost does, and answers a clip with the message that its build reads none. One line
-# per check with its time, then "windows: N passed, M failed".
+# build's fxhost does, and answers a clip and a preview with the message that its build does
+# neither. One line per check with its time, then "windows: N passed, M failed".
 #   scripts/test-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR]   (default build-windows/, build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,6 +67,14 @@ clip_refused() {
     [[ ! -e $windows_dir/outputs/windows/clip.mp4 ]]
 }
 
+# The preview on Windows: fxhost.exe says that its build serves no page and fails.
+preview_refused() {
+  local said status=0
+  said=$(fxhost windows preview.txt preview "{plugin}" 2>&1) || status=$?
+  echo "$said"
+  ((status == 1)) && [[ $said == *"not supported in the Windows build"* ]]
+}
+
 rm -rf "$windows_dir/outputs"
 mkdir -p "$windows_dir/outputs/linux" "$windows_dir/outputs/windows"
 
@@ -88,6 +96,7 @@ check "star cut out: the Windows plugin's picture equals the Linux one's" window
 check "preset: fxhost.exe writes the file Linux fxhost writes" windows-preset \
   make_both circle.json preset "{plugin}" --out "{out}" "${circle_settings[@]}"
 check "clip: fxhost.exe answers that its build reads no clips" windows-clip clip_refused
+check "preview: fxhost.exe answers that its build serves no page" windows-preview preview_refused
 "$wine_dir/wineserver" -w
 
 report_checks windows

@@ -2,13 +2,14 @@
 # Checks that every #include points down the floors (scripts/check_includes.sh), then builds and
 # runs every test three ways: a warning-free normal build, an AddressSanitizer +
 # UndefinedBehaviorSanitizer build, and the plugMain fuzzer for a bounded time; the thread tests
-# also run under ThreadSanitizer; the plugin and fxhost are cross-built for Windows and checked
-# under wine; the release archives are made twice and checked. One line per step with its time;
-# builds, test runs and the fuzzer write their output to build/logs/. The closing line, printed
-# however the run ends, counts the test cases that ctest ran in every build, the Windows and the
-# archive checks, and the fuzzer run, and names every case that was skipped or disabled and every
-# stage left out. A stage's exit status decides: a stage that failed without a failed case to
-# show for it (a test binary missing, no report) counts one failure.
+# also run under ThreadSanitizer; fxhost preview's page is checked in headless Chromium; the plugin
+# and fxhost are cross-built for Windows and checked under wine; the release archives are made
+# twice and checked. One line per step with its time; builds, test runs, the checks and the fuzzer
+# write their output to build/logs/. The closing line, printed however the run ends, counts the
+# test cases that ctest ran in every build, the Chromium, Windows and archive checks, and the
+# fuzzer run, and names every case that was skipped or disabled and every stage left out. A
+# stage's exit status decides: a stage that failed without a failed case to show for it (a test
+# binary missing, no report) counts one failure.
 #   VM_FUZZ_SECONDS (default 90) sets the fuzzing time; 0 skips the fuzzer.
 #   VM_SKIP_WINDOWS=1 skips the Windows stage and the release archives.
 set -euo pipefail
@@ -139,6 +140,25 @@ run_tests() {
   fi
 }
 
+# run_check_script "what" LOG_NAME WORD SCRIPT ARGUMENTS...: a script of checks whose own lines stay
+# in its log; its closing line, "WORD: N passed, M failed", makes one line here. Its exit status
+# decides: a script that failed without a failed check, or ended without that line, counts one
+# failure.
+run_check_script() {
+  local what=$1 log=$log_dir/$2.log word=$3 start=$SECONDS status=0
+  shift 3
+  printf '%s: %s ... ' "$script" "$what"
+  bash "$@" >"$log" 2>&1 || status=$?
+  local counts ok=0 failures=0
+  counts=$(sed -n "s/^$word: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed.*/\1 \2/p" "$log" | tail -n 1)
+  if [[ -n $counts ]]; then read -r ok failures <<<"$counts"; fi
+  if ((status != 0 && failures == 0)) || [[ -z $counts ]]; then failures=1; fi
+  passed=$((passed + ok))
+  failed=$((failed + failures))
+  printf '%d passed, %d failed (%s)\n' "$ok" "$failures" "$(duration $((SECONDS - start)))"
+  if ((status != 0 || failures != 0)); then show_log_tail "$log"; fi
+}
+
 # The fuzzer's own progress stays in its log; its verdict and run count make one line.
 run_fuzzer() {
   local log=$log_dir/fuzz.log start=$SECONDS status=0
@@ -163,6 +183,8 @@ step "setup" setup bash "$root/scripts/setup.sh" demo tests
 step "normal build, warnings as errors" build bash "$root/scripts/build.sh" "$root/build" \
   -DVM_WERROR=ON -DVM_TESTS=ON -DVM_BENCH=ON
 run_tests "tests, normal build" "$root/build"
+run_check_script "fxhost preview in headless Chromium, frames equal to fxhost render" preview preview \
+  "$root/scripts/test-preview.sh" "$root/build"
 
 # -O1 with line tables only compiles a third faster than -O2 -g under the sanitizers, and the
 # reports still give file and line.
@@ -182,25 +204,6 @@ tsan_build() {
 }
 step "ThreadSanitizer build: the plugin and the thread tests" build-tsan tsan_build
 run_tests "thread tests, ThreadSanitizer build" "$root/build-tsan" "$root/scripts/sanitizer_env.sh"
-
-# run_check_script "what" LOG_NAME WORD SCRIPT ARGUMENTS...: a script of checks whose own lines stay
-# in its log; its closing line, "WORD: N passed, M failed", makes one line here. Its exit status
-# decides: a script that failed without a failed check, or ended without that line, counts one
-# failure.
-run_check_script() {
-  local what=$1 log=$log_dir/$2.log word=$3 start=$SECONDS status=0
-  shift 3
-  printf '%s: %s ... ' "$script" "$what"
-  bash "$@" >"$log" 2>&1 || status=$?
-  local counts ok=0 failures=0
-  counts=$(sed -n "s/^$word: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed.*/\1 \2/p" "$log" | tail -n 1)
-  if [[ -n $counts ]]; then read -r ok failures <<<"$counts"; fi
-  if ((status != 0 && failures == 0)) || [[ -z $counts ]]; then failures=1; fi
-  passed=$((passed + ok))
-  failed=$((failed + failures))
-  printf '%d passed, %d failed (%s)\n' "$ok" "$failures" "$(duration $((SECONDS - start)))"
-  if ((status != 0 || failures != 0)); then show_log_tail "$log"; fi
-}
 
 if [[ ${VM_SKIP_WINDOWS:-0} == 1 ]]; then
   echo "$script: Windows stage SKIPPED (VM_SKIP_WINDOWS=1): the Windows plugin and fxhost.exe were not built or checked"

@@ -8,6 +8,7 @@
 #include "fxhost/command_line/preset_command.h"
 #include "fxhost/command_line/render_command.h"
 #include "fxhost/command_line/testpicture_command.h"
+#include "fxhost/preview/preview_command.h"
 #include "fxhost/text/closest_names.h"
 
 namespace fxhost {
@@ -47,7 +48,8 @@ int Help(const std::vector<std::string>& words, std::ostream& out, std::ostream&
 }  // namespace
 
 const std::vector<const Command*>& Commands() {
-  static const std::vector<const Command*> commands = {&InfoCommand(), &RenderCommand(), &PresetCommand(),
+  static const std::vector<const Command*> commands = {&InfoCommand(),    &RenderCommand(),
+                                                       &PresetCommand(),  &PreviewCommand(),
                                                        &GalleryCommand(), &TestPictureCommand()};
   return commands;
 }

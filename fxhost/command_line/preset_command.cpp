@@ -1,7 +1,5 @@
 #include "fxhost/command_line/preset_command.h"
 
-#include <algorithm>
-
 #include "fxhost/command_line/render_inputs.h"
 #include "fxhost/presets/preset_settings.h"
 
@@ -35,13 +33,7 @@ void KeepKeys(const std::string& presetPath, const ParamSettings& settings, Pres
   Preset given;
   std::string ignored;
   if (settings.tracks.empty() || !ReadPresetFile(presetPath, &given, &ignored)) return;
-  for (const KeyframeTrack& track : settings.tracks) {
-    const auto keyed = std::find_if(given.entries.begin(), given.entries.end(),
-                                    [&](const PresetEntry& entry) { return entry.name == track.name; });
-    const auto kept = std::find_if(preset->entries.begin(), preset->entries.end(),
-                                   [&](const PresetEntry& entry) { return entry.name == track.name; });
-    if (keyed != given.entries.end() && kept != preset->entries.end()) *kept = *keyed;
-  }
+  KeepPresetKeys(given, settings.tracks, preset);
 }
 
 int RunPreset(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {

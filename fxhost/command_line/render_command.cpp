@@ -16,7 +16,6 @@ namespace fxhost {
 namespace {
 
 constexpr int kMaxFrames = 100000;
-constexpr const char* kPictureRate = "60";
 
 struct RenderArguments {
   int width = 0;  // 0: the input's size
@@ -106,7 +105,7 @@ bool PlanInput(RenderSession* session, const CommandOptions& options, const Rend
       return false;
     }
     plan->rate = arguments.rate;
-    if (plan->rate.text.empty()) ParseFrameRate(kPictureRate, &plan->rate);
+    if (plan->rate.text.empty()) ParseFrameRate(kPictureFrameRate, &plan->rate);
     plan->frames = PictureFrames(arguments);
     plan->expected = plan->frames;
     return true;

@@ -51,6 +51,8 @@ void AppendBytes(void* context, void* data, int size) {
   bytes->insert(bytes->end(), first, first + size);
 }
 
+}  // namespace
+
 // The encoded file in memory, so that a failure leaves no partial file behind.
 bool EncodePng(const Picture& picture, std::vector<std::uint8_t>* bytes, std::string* message) {
   const int channels = IsOpaque(picture) ? kRgbChannels : kChannels;
@@ -63,6 +65,8 @@ bool EncodePng(const Picture& picture, std::vector<std::uint8_t>* bytes, std::st
   }
   return true;
 }
+
+namespace {
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>* bytes) {
   std::ifstream file(path, std::ios::binary | std::ios::ate);

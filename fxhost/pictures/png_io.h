@@ -1,7 +1,9 @@
 // PNG files to and from RGBA8 pictures with straight (not premultiplied) alpha.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fxhost/pictures/picture.h"
 
@@ -18,5 +20,9 @@ bool ReadPng(const std::string& path, int maxSide, Picture* picture, std::string
 // file appears complete or not at all: the data goes to a temporary file beside it, which
 // replaces the path only once fully written.
 bool WritePng(const std::string& path, const Picture& picture, std::string* error);
+
+// The bytes WritePng writes for the picture, in memory. False, with *error set, when the
+// picture cannot be encoded.
+bool EncodePng(const Picture& picture, std::vector<std::uint8_t>* bytes, std::string* error);
 
 }  // namespace fxhost

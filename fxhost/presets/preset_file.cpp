@@ -178,6 +178,8 @@ std::string KeysJson(const std::vector<PresetKey>& keys) {
   return text + "]";
 }
 
+}  // namespace
+
 std::string PresetText(const Preset& preset) {
   std::string text = "{\n";
   text += std::string("  \"") + kFormatKey + "\": " + Json(kPresetFormat).dump() + ",\n";
@@ -193,11 +195,12 @@ std::string PresetText(const Preset& preset) {
   return text + "\n  }\n}\n";
 }
 
-}  // namespace
-
 bool ReadPresetFile(const std::string& path, Preset* preset, std::string* error) {
   std::string text;
-  if (!ReadText(path, &text, error)) return false;
+  return ReadText(path, &text, error) && ParsePresetText(text, path, preset, error);
+}
+
+bool ParsePresetText(const std::string& text, const std::string& source, Preset* preset, std::string* error) {
   Json root;
   std::string message;
   Preset read;
@@ -205,7 +208,7 @@ bool ReadPresetFile(const std::string& path, Preset* preset, std::string* error)
     *preset = read;
     return true;
   }
-  *error = "preset " + Quoted(path) + ": " + message;
+  *error = "preset " + Quoted(source) + ": " + message;
   return false;
 }
 

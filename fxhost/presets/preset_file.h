@@ -41,6 +41,11 @@ struct Preset {
 // valid names for a slip): unreadable files, JSON errors with their line and column, another
 // format or a newer version, values that are neither a number, a text, true or false nor keys.
 bool ReadPresetFile(const std::string& path, Preset* preset, std::string* error);
+// The same for a preset's text, with `source` naming it in messages as the file's path would.
+bool ParsePresetText(const std::string& text, const std::string& source, Preset* preset, std::string* error);
+
+// What WritePresetFile writes.
+std::string PresetText(const Preset& preset);
 
 // One parameter per line, in the preset's order. The file appears whole or not at all.
 bool WritePresetFile(const std::string& path, const Preset& preset, std::string* error);

@@ -201,4 +201,14 @@ Preset PresetOfValues(const PluginDescription& description, const std::vector<fl
   return preset;
 }
 
+void KeepPresetKeys(const Preset& given, const std::vector<KeyframeTrack>& tracks, Preset* preset) {
+  for (const KeyframeTrack& track : tracks) {
+    const auto keyed = std::find_if(given.entries.begin(), given.entries.end(),
+                                    [&](const PresetEntry& entry) { return entry.name == track.name; });
+    const auto kept = std::find_if(preset->entries.begin(), preset->entries.end(),
+                                   [&](const PresetEntry& entry) { return entry.name == track.name; });
+    if (keyed != given.entries.end() && kept != preset->entries.end()) *kept = *keyed;
+  }
+}
+
 }  // namespace fxhost

@@ -35,4 +35,7 @@ bool ReadSettings(const PluginDescription& description, const std::string& prese
 // numbers in their shortest exact form.
 Preset PresetOfValues(const PluginDescription& description, const std::vector<float>& values);
 
+// Parameters that change over time (the tracks) keep the keys the given preset has for them.
+void KeepPresetKeys(const Preset& given, const std::vector<KeyframeTrack>& tracks, Preset* preset);
+
 }  // namespace fxhost

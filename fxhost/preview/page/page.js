@@ -1,0 +1,441 @@
+// fxhost preview's page: the plugin's parameters as controls, each change sent to fxhost as the
+// text --set takes, and the frames fxhost draws shown as they come. Changes go one request at a
+// time, in the order they were made; those made while one is on its way wait and join, the latest
+// of each winning, so that nothing queues up.
+"use strict";
+
+const kWaitAfterFailure = 1000;
+const kSliderSteps = 1000;
+
+const page = {
+  controls: [],        // one per control, each with update(values)
+  queue: [],           // changes not sent yet, in order: {path, sets or body, contentType, start}
+  sending: false,
+  version: 0,          // of the settings after the last change fxhost took
+  waiting: [],         // {version, start}: changes whose frame is not shown yet
+  meta: null,          // the shown frame's description
+  frameUrl: null,
+  inputFrame: -1,      // the input frame the "before" picture shows
+  playing: null,       // {startFrame, startTime, lastFrame} while playing
+};
+
+// The page's own record of each change's time to its picture, with the time fxhost took to draw
+// and to write that frame: what the timing line shows, kept for the benchmark to read.
+window.previewLatencies = [];
+
+const byId = (id) => document.getElementById(id);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function showMessage(text) {
+  byId("message").textContent = text;
+}
+
+function setSettled() {
+  const busy = page.sending || page.queue.length > 0;
+  const caughtUp = page.meta !== null && page.meta.version >= page.version;
+  document.body.dataset.settled = !busy && caughtUp ? "yes" : "no";
+}
+
+// ---- Changes ----
+
+async function post(path, body, contentType) {
+  const response = await fetch(path, {method: "POST", headers: {"Content-Type": contentType}, body});
+  const text = await response.text();
+  if (!response.ok) throw new Error(text.trim());
+  return JSON.parse(text);
+}
+
+async function pump() {
+  const change = page.sending ? undefined : page.queue.shift();
+  if (change === undefined) return setSettled();
+  page.sending = true;
+  setSettled();
+  const body = change.sets ? JSON.stringify({set: [...change.sets.values()]}) : change.body;
+  try {
+    const answer = await post(change.path, body, change.contentType || "application/json");
+    page.version = Math.max(page.version, answer.version);
+    page.waiting.push({version: answer.version, start: change.start});
+    showMessage("");
+  } catch (failure) {
+    showMessage(failure.message);
+  }
+  page.sending = false;
+  pump();
+}
+
+function lastWaiting(path) {
+  const last = page.queue[page.queue.length - 1];
+  return last !== undefined && last.path === path ? last : null;
+}
+
+// A setting joins the settings waiting last, replacing an earlier one of the same control.
+function queueSet(key, text) {
+  const last = lastWaiting("set");
+  if (last !== null) {
+    last.sets.delete(key);
+    last.sets.set(key, text);
+  } else {
+    page.queue.push({path: "set", sets: new Map([[key, text]]), start: performance.now()});
+  }
+  pump();
+}
+
+function queueFrame(frame) {
+  const last = lastWaiting("time");
+  const body = JSON.stringify({frame});
+  if (last !== null) {
+    last.body = body;
+  } else {
+    page.queue.push({path: "time", body, start: performance.now()});
+  }
+  pump();
+}
+
+function queuePost(path, body, contentType) {
+  page.queue.push({path, body, contentType, start: performance.now()});
+  pump();
+}
+
+// ---- Controls ----
+
+let nextId = 0;
+function element(tag, properties = {}, children = []) {
+  const made = Object.assign(document.createElement(tag), properties);
+  for (const child of children) made.append(child);
+  return made;
+}
+
+function labelFor(target, name) {
+  if (!target.id) target.id = `control-${nextId++}`;
+  return element("label", {htmlFor: target.id, textContent: name, title: name, id: `${target.id}-label`});
+}
+
+function resetButton(name) {
+  const button = element("button", {type: "button", className: "reset", textContent: "Reset"});
+  button.setAttribute("aria-label", `Reset ${name}`);
+  button.addEventListener("click", () => queuePost("reset", JSON.stringify({name})));
+  return button;
+}
+
+function displayOf(position) {
+  return element("span", {className: "display", id: `display-${position}`});
+}
+
+// Steps of a power of ten, about a thousandth of the range: 0.001 for 0 to 1, 0.1 for -180 to 180.
+function sliderStep(param) {
+  const span = param.maximum - param.minimum;
+  if (!(span > 0)) return "any";
+  return String(10 ** Math.floor(Math.log10(span / kSliderSteps)));
+}
+
+// Never overwrite what the user is typing.
+function isEditing(input) {
+  return document.activeElement === input && input.type !== "range" && input.type !== "checkbox";
+}
+
+function numberControl(param, position) {
+  const slider = element("input", {type: "range", min: param.minimum, max: param.maximum, step: sliderStep(param)});
+  const field = element("input", {type: "number", min: param.minimum, max: param.maximum, step: "any"});
+  const label = labelFor(slider, param.name);
+  field.setAttribute("aria-labelledby", label.id);
+  field.dataset.param = param.name;
+  slider.addEventListener("input", () => {
+    field.value = slider.value;
+    queueSet(param.name, `${param.name}=${slider.value}`);
+  });
+  field.addEventListener("change", () => {
+    if (field.value === "") return;
+    slider.value = field.value;
+    queueSet(param.name, `${param.name}=${field.value}`);
+  });
+  const row = element("div", {className: "control"}, [label, slider, field, displayOf(position), resetButton(param.name)]);
+  return {row, update(value) {
+    if (!isEditing(field)) field.value = String(value);
+    slider.value = String(value);
+  }};
+}
+
+function optionControl(param, position) {
+  const select = element("select", {className: "wide"},
+      param.options.map((name, index) => element("option", {value: String(index), textContent: name})));
+  select.addEventListener("change", () => {
+    queueSet(param.name, `${param.name}=${param.options[Number(select.value)]}`);
+  });
+  const row = element("div", {className: "control"},
+      [labelFor(select, param.name), select, displayOf(position), resetButton(param.name)]);
+  return {row, update(value) { select.value = String(Math.round(value)); }};
+}
+
+function booleanControl(param, position) {
+  const box = element("input", {type: "checkbox"});
+  box.addEventListener("change", () => queueSet(param.name, `${param.name}=${box.checked ? "on" : "off"}`));
+  const holder = element("span", {className: "wide"}, [box]);
+  const row = element("div", {className: "control"},
+      [labelFor(box, param.name), holder, displayOf(position), resetButton(param.name)]);
+  return {row, update(value) { box.checked = value > 0.5; }};
+}
+
+function textControl(param, position) {
+  const field = element("input", {type: "text", className: "wide", value: param.default});
+  field.addEventListener("change", () => queueSet(param.name, `${param.name}=${field.value}`));
+  const row = element("div", {className: "control"},
+      [labelFor(field, param.name), field, displayOf(position), resetButton(param.name)]);
+  return {row, update() {}};
+}
+
+function hexByte(fraction) {
+  return Math.round(Math.min(Math.max(fraction, 0), 1) * 255).toString(16).padStart(2, "0");
+}
+
+// Hue, saturation and brightness, each 0 to 1, as "#rrggbb".
+function hsvToHex(hue, saturation, value) {
+  const sector = (((hue % 1) + 1) % 1) * 6;
+  const channel = (offset) => {
+    const k = (offset + sector) % 6;
+    return value - value * saturation * Math.max(0, Math.min(k, 4 - k, 1));
+  };
+  return `#${hexByte(channel(5))}${hexByte(channel(3))}${hexByte(channel(1))}`;
+}
+
+// A hue, saturation, brightness and alpha group: a colour picker for the first three, the alpha
+// as a number of its own.
+function colorControl(params, positions) {
+  const [hue, , , alpha] = positions.map((position) => params[position]);
+  const picker = element("input", {type: "color"});
+  picker.addEventListener("input", () => queueSet(hue.name, `${hue.name}=${picker.value}`));
+  const colorDisplays = element("span", {className: "display"},
+      positions.slice(0, 3).map((position) => displayOf(position)));
+  const colorRow = element("div", {className: "control"},
+      [labelFor(picker, hue.name), element("span", {className: "color-parts wide"}, [picker]), colorDisplays,
+       resetButton(hue.name)]);
+  const alphaControl = numberControl(alpha, positions[3]);
+  const row = element("div", {className: "color"}, [colorRow, alphaControl.row]);
+  return {row, update(values) {
+    picker.value = hsvToHex(values[0], values[1], values[2]);
+    alphaControl.update(values[3]);
+  }};
+}
+
+function makeControl(params, control) {
+  const position = control.params[0];
+  const param = params[position];
+  if (control.kind === "color") {
+    const made = colorControl(params, control.params);
+    return {row: made.row, update: (values) => made.update(control.params.map((p) => values[p]))};
+  }
+  const maker = {option: optionControl, boolean: booleanControl, text: textControl}[control.kind] || numberControl;
+  const made = maker(param, position);
+  return {row: made.row, update: (values) => made.update(values[position])};
+}
+
+function buildControls(plugin) {
+  const form = byId("controls");
+  form.addEventListener("submit", (event) => event.preventDefault());
+  for (const group of plugin.groups) {
+    const fieldset = element("fieldset", {}, [element("legend", {textContent: group.name})]);
+    for (const control of group.controls) {
+      const made = makeControl(plugin.params, control);
+      fieldset.append(made.row);
+      page.controls.push(made);
+    }
+    form.append(fieldset);
+  }
+}
+
+// ---- Frames ----
+
+function describeTiming(meta) {
+  let text = meta.error ? `No picture: ${meta.error}` :
+      `Frame drawn in ${meta.drawMilliseconds.toFixed(1)} ms, PNG written in ${meta.encodeMilliseconds.toFixed(1)} ms`;
+  const latest = window.previewLatencies[window.previewLatencies.length - 1];
+  if (latest !== undefined) text += `; last change to picture ${latest.milliseconds.toFixed(0)} ms`;
+  byId("timing").textContent = text;
+}
+
+function noteLatencies(meta, shownAt) {
+  const done = page.waiting.filter((mark) => mark.version <= meta.version);
+  page.waiting = page.waiting.filter((mark) => mark.version > meta.version);
+  if (done.length === 0) return;
+  window.previewLatencies.push({
+    milliseconds: shownAt - Math.min(...done.map((mark) => mark.start)),
+    drawMilliseconds: meta.drawMilliseconds,
+    encodeMilliseconds: meta.encodeMilliseconds,
+  });
+}
+
+function updateControls(meta) {
+  meta.displays.forEach((text, position) => {
+    const display = byId(`display-${position}`);
+    if (display) {
+      display.textContent = text;
+      display.title = text;
+    }
+  });
+  if (meta.version < page.version || page.sending || page.queue.length > 0) return;
+  for (const control of page.controls) control.update(meta.values);
+}
+
+function parseRate(text) {
+  const [numerator, denominator = "1"] = text.split("/");
+  return Number(numerator) / Number(denominator);
+}
+
+function updateTransport(meta) {
+  byId("transport").hidden = meta.frames <= 1;
+  const timeline = byId("timeline");
+  timeline.max = String(meta.frames - 1);
+  if (page.playing === null && document.activeElement !== timeline) timeline.value = String(meta.frame);
+  byId("clock").textContent = `frame ${meta.frame + 1} of ${meta.frames}, ${meta.time.toFixed(3)} s`;
+}
+
+function updateNotes(meta) {
+  byId("notes").replaceChildren(...meta.notes.map((note) => element("li", {textContent: note})));
+  byId("command").textContent = meta.command;
+}
+
+function showBefore() {
+  const compare = byId("compare").checked;
+  const before = byId("before");
+  if (compare && page.meta !== null && page.inputFrame !== page.meta.frame) {
+    page.inputFrame = page.meta.frame;
+    before.src = `input?frame=${page.meta.frame}`;
+  }
+  before.hidden = !compare;
+  byId("preview").hidden = compare;
+}
+
+async function showFrame(meta, png) {
+  const preview = byId("preview");
+  if (png.length > 0) {
+    const url = URL.createObjectURL(new Blob([png], {type: "image/png"}));
+    preview.src = url;
+    try {
+      await preview.decode();
+    } catch (failure) {
+      showMessage(`the frame could not be shown: ${failure.message}`);
+    }
+    if (page.frameUrl) URL.revokeObjectURL(page.frameUrl);
+    page.frameUrl = url;
+  }
+  page.meta = meta;
+  preview.dataset.version = String(meta.version);
+  noteLatencies(meta, performance.now());
+  describeTiming(meta);
+  updateControls(meta);
+  updateTransport(meta);
+  updateNotes(meta);
+  showBefore();
+  setSettled();
+}
+
+// One frame at a time: each request waits on fxhost for a frame newer than the last.
+async function frameLoop() {
+  let serial = 0;
+  for (;;) {
+    let bytes;
+    try {
+      const response = await fetch(`frame?after=${serial}`);
+      if (response.status === 204) continue;
+      if (!response.ok) throw new Error((await response.text()).trim());
+      bytes = new Uint8Array(await response.arrayBuffer());
+    } catch (failure) {
+      showMessage(`fxhost preview does not answer: ${failure.message}`);
+      await sleep(kWaitAfterFailure);
+      continue;
+    }
+    const length = new DataView(bytes.buffer, bytes.byteOffset).getUint32(0);
+    const meta = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + length)));
+    serial = meta.serial;
+    await showFrame(meta, bytes.subarray(4 + length));
+  }
+}
+
+// ---- Timeline ----
+
+function playStep() {
+  if (page.playing === null || page.meta === null) return;
+  const rate = parseRate(page.meta.rate);
+  const frames = page.meta.frames;
+  let frame = page.playing.startFrame + Math.floor((performance.now() - page.playing.startTime) * rate / 1000);
+  if (frame >= frames) {
+    if (!byId("loop").checked) {
+      stopPlaying();
+      return queueFrame(frames - 1);
+    }
+    frame %= frames;
+  }
+  byId("timeline").value = String(frame);
+  if (frame !== page.playing.lastFrame) {
+    page.playing.lastFrame = frame;
+    queueFrame(frame);
+  }
+  requestAnimationFrame(playStep);
+}
+
+function stopPlaying() {
+  page.playing = null;
+  byId("play").textContent = "Play";
+}
+
+function togglePlay() {
+  if (page.playing !== null) return stopPlaying();
+  const at = Number(byId("timeline").value);
+  const start = page.meta !== null && at >= page.meta.frames - 1 ? 0 : at;
+  page.playing = {startFrame: start, startTime: performance.now(), lastFrame: -1};
+  byId("play").textContent = "Pause";
+  requestAnimationFrame(playStep);
+}
+
+// ---- Tools ----
+
+async function copyCommand() {
+  const command = byId("command").textContent;
+  try {
+    await navigator.clipboard.writeText(command);
+    byId("timing").textContent = "Command copied";
+  } catch (failure) {
+    const range = document.createRange();
+    range.selectNodeContents(byId("command"));
+    window.getSelection().removeAllRanges();
+    window.getSelection().addRange(range);
+    byId("timing").textContent = "Command selected: copy it with Ctrl+C";
+  }
+}
+
+async function loadPreset(input) {
+  const file = input.files[0];
+  if (!file) return;
+  queuePost(`preset?name=${encodeURIComponent(file.name)}`, await file.text(), "application/json");
+  input.value = "";
+}
+
+function wireTools() {
+  byId("compare").addEventListener("change", showBefore);
+  byId("reset-all").addEventListener("click", () => queuePost("reset", JSON.stringify({all: true})));
+  byId("copy").addEventListener("click", copyCommand);
+  byId("load").addEventListener("change", () => loadPreset(byId("load")));
+  byId("play").addEventListener("click", togglePlay);
+  byId("timeline").addEventListener("input", () => {
+    stopPlaying();
+    queueFrame(Number(byId("timeline").value));
+  });
+}
+
+async function main() {
+  const response = await fetch("plugin");
+  if (!response.ok) return showMessage((await response.text()).trim());
+  const plugin = await response.json();
+  byId("title").textContent = `${plugin.name} in fxhost preview`;
+  document.title = `${plugin.name}: fxhost preview`;
+  byId("identity").textContent =
+      `${plugin.id}, ${plugin.params.length} parameters; frames ${plugin.output.width} x ${plugin.output.height}` +
+      (plugin.input.clip ? ", from a clip" : "");
+  const ratio = `${plugin.output.width} / ${plugin.output.height}`;
+  byId("preview").style.aspectRatio = ratio;
+  byId("before").style.aspectRatio = ratio;
+  buildControls(plugin);
+  wireTools();
+  frameLoop();
+}
+
+main();

@@ -1,0 +1,73 @@
+#include "fxhost/preview/preview_command.h"
+
+#include "fxhost/command_line/command_help.h"
+#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/preview/preview_serve.h"
+
+namespace fxhost {
+namespace {
+
+constexpr int kMaxPort = 65535;
+
+bool IsEveryAddress(const std::string& address) {
+  return address.empty() || address == "0.0.0.0" || address == "::" || address == "[::]";
+}
+
+bool ReadPreviewArguments(const CommandOptions& options, PreviewArguments* arguments, std::string* error) {
+  if (!ReadSizeOption(options, "--size", &arguments->width, &arguments->height, error)) return false;
+  if (options.Has("--port") && !ParseCount(options.Value("--port"), kMaxPort, &arguments->port)) {
+    *error = "--port '" + options.Value("--port") + "' is not a port 1 to " + std::to_string(kMaxPort);
+    return false;
+  }
+  arguments->address = options.Value("--address", kLoopbackAddress);
+  if (IsEveryAddress(arguments->address)) {
+    *error = "--address '" + arguments->address +
+             "' means every address of this machine; give the one address the browser will use";
+    return false;
+  }
+  return true;
+}
+
+int RunPreview(const CommandOptions& options, std::ostream& out, std::ostream& err) {
+  PreviewArguments arguments;
+  std::string error;
+  if (!ReadPreviewArguments(options, &arguments, &error)) {
+    WriteUsageError(PreviewCommand(), error, err);
+    return kExitUsage;
+  }
+  return ServePreview(options, arguments, out, err);
+}
+
+}  // namespace
+
+const Command& PreviewCommand() {
+  static const Command command{
+      "preview",
+      {"PLUGIN"},
+      "try a plugin's parameters live in a browser: a page served on this machine",
+      {{"--in", "INPUT",
+        "a PNG picture, or any clip ffmpeg reads, told apart by what the file holds (default: the project's "
+        "test picture)"},
+       kPresetOption,
+       kSetOption,
+       {"--size", "WxH", "the frame's size (default: the input's size; the input is stretched)"},
+       {"--port", "N", "the port to serve on (default: a free one)"},
+       {"--address", "ADDRESS",
+        "the address to serve on (default 127.0.0.1: this machine only); another lets other machines open "
+        "the page, with a warning"}},
+      "The first line printed is the page's address, with a random token that every request must carry; "
+      "then fxhost serves until Ctrl-C or SIGTERM. The page shows the frame and every parameter as a "
+      "control in the plugin's groups, with the plugin's own display text. Each change draws a new frame; "
+      "changes made faster than frames are drawn coalesce, the latest winning. The frame is the PNG fxhost "
+      "render writes for the same settings and host time, byte for byte, and \"Copy command\" gives that "
+      "fxhost render line. A clip is decoded once before the page is served (into a temporary file, "
+      "removed at the end) and plays at its rate; frame i is at host time i / rate, so a preset's keyframes "
+      "play with it. The page also saves and loads presets and shows the input as it is. Requests must "
+      "name this server's address or localhost as their Host, and changes must come from the page itself.",
+      "fxhost preview \"build/Olvanworks Veilmark4.so\" --size 960x540\n"
+      "fxhost preview \"build/Olvanworks Veilmark4.so\" --in clip.mp4 --preset examples/circle_opening.json",
+      RunPreview};
+  return command;
+}
+
+}  // namespace fxhost

@@ -1,0 +1,42 @@
+// What fxhost preview's server answers, as plain functions over plain requests: the page and its
+// files, the plugin's description, the frame (waiting for a newer one), the input as it is, the
+// preset of the current settings; and the changes: settings as --set takes them, resets, the frame
+// on the timeline, an uploaded preset. Every request passes the guard first; request threads touch
+// only the mailbox, the board and the input, never GL or the plugin.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+#include "fxhost/ffgl/plugin_description.h"
+#include "fxhost/preview/frame_board.h"
+#include "fxhost/preview/page_layout.h"
+#include "fxhost/preview/preview_input.h"
+#include "fxhost/preview/preview_request.h"
+#include "fxhost/preview/request_guard.h"
+#include "fxhost/preview/settings_mailbox.h"
+
+namespace fxhost {
+
+// How long a request waits for a frame before it answers that none came (204) or none is ready (503).
+constexpr std::chrono::milliseconds kFrameWait{10000};
+
+struct PreviewContext {
+  RequestGuard guard;
+  const PluginDescription* description = nullptr;
+  const PreviewInput* input = nullptr;
+  PageFacts page;
+  SettingsMailbox* mailbox = nullptr;
+  FrameBoard* board = nullptr;
+  std::chrono::milliseconds frameWait = kFrameWait;
+};
+
+// Before the body is read: false, with the answer in *refusal, when the guard refuses the request
+// or no route takes it; else *bodyLimit is the most body bytes its route takes.
+bool AdmitPreviewRequest(const PreviewRequest& request, const PreviewContext& context, size_t* bodyLimit,
+                         PreviewResponse* refusal);
+
+// The answer to a request with its body, admitted or not.
+PreviewResponse HandlePreviewRequest(const PreviewRequest& request, const PreviewContext& context);
+
+}  // namespace fxhost

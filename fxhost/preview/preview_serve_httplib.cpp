@@ -1,0 +1,190 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "fxhost/command_line/command.h"
+#include "fxhost/command_line/interruption.h"
+#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/pictures/file_kind.h"
+#include "fxhost/pictures/png_io.h"
+#include "fxhost/pictures/test_picture.h"
+#include "fxhost/preview/preview_command.h"
+#include "fxhost/preview/preview_renderer.h"
+#include "fxhost/preview/preview_serve.h"
+#include "fxhost/preview/preview_server.h"
+
+namespace fxhost {
+namespace {
+
+// A clip's decoded frames take at most this much room in the temporary folder.
+constexpr std::uint64_t kClipCacheBytes = std::uint64_t{4} << 30;
+// How soon the render thread notices Ctrl-C or SIGTERM when no change comes.
+constexpr std::chrono::milliseconds kInterruptionCheck{100};
+constexpr const char* kPrefix = "fxhost preview: ";
+
+// --in as it is: a picture, a clip's frames, or the test picture at --size.
+bool OpenInput(const RenderSession& session, const std::string& path, const PreviewArguments& arguments,
+               PreviewInput* input, std::string* note, std::string* error) {
+  if (path.empty()) {
+    const int width = arguments.width > 0 ? arguments.width : kTestPictureWidth;
+    const int height = arguments.height > 0 ? arguments.height : kTestPictureHeight;
+    if (!session.CheckSize("the test picture", width, height, error)) return false;
+    input->UsePicture(MakeTestPicture(width, height));
+    return true;
+  }
+  if (!std::ifstream(path, std::ios::binary)) {
+    *error = "cannot read '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  if (IsPngFile(path)) {
+    Picture picture;
+    if (!ReadPng(path, session.MaxSide(), &picture, error)) return false;
+    input->UsePicture(std::move(picture));
+    return true;
+  }
+  ClipInfo info;
+  return ProbeClip(path, &info, error) &&
+         session.CheckSize("the clip's picture", info.width, info.height, error) &&
+         input->UseClip(path, info, kClipCacheBytes, note, error);
+}
+
+// The command line's preset and settings, as the page starts with them.
+bool FirstSettings(const PluginDescription& description, const CommandOptions& options,
+                   PreviewSettings* first, std::string* error) {
+  first->presetName = options.Value(kPresetOption.name);
+  if (!first->presetName.empty() && !ReadPresetFile(first->presetName, &first->preset, error)) return false;
+  return ApplySets(options.Values(kSetOption.name), description, first, error);
+}
+
+std::string PageAddress(const std::string& address, int port, const std::string& token) {
+  const std::string host = address.find(':') == std::string::npos ? address : "[" + address + "]";
+  return "http://" + host + ":" + std::to_string(port) + "/" + token + "/";
+}
+
+// Draws the newest settings whenever they change, until Ctrl-C or SIGTERM.
+void RenderUntilInterrupted(const SettingsMailbox& mailbox, PreviewRenderer* renderer, FrameBoard* board,
+                            long long seen) {
+  PreviewSettings latest;
+  while (!WasInterrupted()) {
+    if (!mailbox.WaitNewer(seen, kInterruptionCheck, &latest)) continue;
+    seen = latest.version;
+    board->Publish(renderer->Render(latest));
+  }
+}
+
+// Everything the preview holds, opened in order and released in the opposite order.
+struct Preview {
+  RenderSession session;
+  PreviewInput input;
+  CommandFacts facts;
+  PreviewRenderer renderer;
+  FrameBoard board;
+  PreviewServer server;
+};
+
+bool Open(const CommandOptions& options, const PreviewArguments& arguments, Preview* preview,
+          PreviewSettings* first, std::string* note, std::string* error) {
+  preview->facts = CommandFacts{options.operands[0], options.Value("--in"), options.Value("--size")};
+  if (!OpenInput(preview->session, preview->facts.inPath, arguments, &preview->input, note, error) ||
+      !FirstSettings(preview->session.Description(), options, first, error)) {
+    return false;
+  }
+  preview->facts.clip = preview->input.IsClip();
+  const int width = arguments.width > 0 ? arguments.width : preview->input.Width();
+  const int height = arguments.height > 0 ? arguments.height : preview->input.Height();
+  return preview->session.CheckSize("an output", width, height, error) &&
+         preview->renderer.Open(preview->session, preview->input, preview->facts, width, height, error) &&
+         preview->server.Bind(arguments.address, arguments.port, error);
+}
+
+void Close(Preview* preview) {
+  preview->board.Close();
+  preview->server.Stop();
+  preview->renderer.Release();
+  preview->input.Close();
+  preview->session.Close();
+}
+
+PageFacts FactsOfPage(const PreviewInput& input, const PreviewArguments& arguments) {
+  return PageFacts{input.Width(), input.Height(), input.IsClip(),
+                   arguments.width > 0 ? arguments.width : input.Width(),
+                   arguments.height > 0 ? arguments.height : input.Height()};
+}
+
+// What the plugin prints to standard output while it loads and draws its first frame goes to
+// standard error instead, so that the page's address is the first line on standard output.
+int SetStandardOutputAside() {
+  std::fflush(stdout);
+  const int kept = dup(STDOUT_FILENO);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  return kept;
+}
+
+void PutStandardOutputBack(int kept) {
+  std::fflush(stdout);
+  if (kept < 0) return;
+  dup2(kept, STDOUT_FILENO);
+  close(kept);
+}
+
+// The session, the input, the first settings, the renderer with the first frame drawn, and the
+// server bound; what fxhost says about them goes to `said`. Answers the exit status; on failure
+// everything is released again.
+int OpenPreview(const CommandOptions& options, const PreviewArguments& arguments, Preview* preview,
+                PreviewSettings* first, std::ostream& said) {
+  ParamSettings settings;
+  const int status = OpenRenderSession(PreviewCommand(), options, &preview->session, &settings, said);
+  if (status != kExitSuccess) return status;
+  std::string note;
+  std::string error;
+  if (!Open(options, arguments, preview, first, &note, &error)) {
+    Close(preview);
+    said << kPrefix << error << "\n";
+    return WasInterrupted() ? kExitInterrupted : kExitFailure;
+  }
+  if (!note.empty()) said << kPrefix << note << "\n";
+  preview->board.Publish(preview->renderer.Render(*first));
+  return kExitSuccess;
+}
+
+}  // namespace
+
+int ServePreview(const CommandOptions& options, const PreviewArguments& arguments, std::ostream& out,
+                 std::ostream& err) {
+  CatchInterruptions();
+  Preview preview;
+  PreviewSettings first;
+  std::ostringstream said;
+  const int kept = SetStandardOutputAside();
+  const int status = OpenPreview(options, arguments, &preview, &first, said);
+  PutStandardOutputBack(kept);
+  if (status != kExitSuccess) {
+    err << said.str();
+    return status;
+  }
+  SettingsMailbox mailbox(first);
+  const PreviewContext context{RequestGuard{MakeToken(), arguments.address},
+                               &preview.session.Description(),
+                               &preview.input,
+                               FactsOfPage(preview.input, arguments),
+                               &mailbox,
+                               &preview.board};
+  preview.server.Start(&context);
+  out << PageAddress(arguments.address, preview.server.Port(), context.guard.token) << std::endl;
+  err << said.str();
+  if (arguments.address != kLoopbackAddress) {
+    err << kPrefix << "serving on " << arguments.address
+        << ", which other machines may reach: whoever has the address above can see the frames and change "
+           "the settings\n";
+  }
+  RenderUntilInterrupted(mailbox, &preview.renderer, &preview.board, first.version);
+  Close(&preview);
+  err << kPrefix << "stopped\n";
+  return kExitSuccess;
+}
+
+}  // namespace fxhost

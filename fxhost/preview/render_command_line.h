@@ -1,0 +1,25 @@
+// The command lines that make the frame fxhost preview shows, for the page's "Copy command": the
+// fxhost render line with the preset and the settings as the page holds them, after the line that
+// makes the test picture when the preview shows that.
+#pragma once
+
+#include <string>
+
+#include "fxhost/preview/preview_settings.h"
+
+namespace fxhost {
+
+// The names file "preview.png" and the test picture "test_picture.png" in the current folder.
+struct CommandFacts {
+  std::string pluginPath;  // as given to fxhost preview
+  std::string inPath;      // as given; empty: the project's test picture
+  std::string size;        // --size as given ("960x540"); empty when not given
+  bool clip = false;       // the input is a clip, which fxhost render renders to its end unless told
+};
+
+// "fxhost render PLUGIN --in INPUT --out preview.png [--size WxH] [--preset NAME] [--set ...]
+// [--frames N]": the frames up to the shown one (N - 1 is its index), the last written; each path and
+// setting in double quotes as a POSIX shell reads them.
+std::string RenderCommandLine(const CommandFacts& facts, const PreviewSettings& settings, int frame);
+
+}  // namespace fxhost

@@ -1,0 +1,242 @@
+// The look fxhost preview keeps as the page changes it: settings read exactly as --set reads them,
+// later settings replacing the texts they cover, fxhost's own messages for mistakes, resets to the
+// plugin's defaults, uploaded presets read as preset files are; the fxhost render line that makes
+// the same frame; and the controls the page builds from the parameters.
+#include "fxhost/preview/preview_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fxhost/presets/preset_settings.h"
+#include "fxhost/preview/page_layout.h"
+#include "fxhost/preview/render_command_line.h"
+#include "tests/support/param_description_maker.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+using fxhost::ParamSettings;
+using fxhost::PreviewSettings;
+using vmtest::MakeParam;
+
+fxhost::ParamDescription Grouped(fxhost::ParamDescription param, const std::string& group, float value) {
+  param.group = group;
+  param.defaultValue = value;
+  return param;
+}
+
+fxhost::PluginDescription Plugin() {
+  fxhost::PluginDescription description;
+  description.id = "OV03";
+  description.name = "Olvan Veilmark4";
+  description.params = {
+      Grouped(MakeParam(0, "Top.Crop", FF_TYPE_STANDARD), "Crop", 0.0f),
+      Grouped(MakeParam(1, "Invert.Mask", FF_TYPE_BOOLEAN), "Crop", 0.0f),
+      Grouped(MakeParam(2, "Shape", FF_TYPE_OPTION, {"Rectangle", "Square", "Circle"}), "Shape", 0.0f),
+      Grouped(MakeParam(3, "Fill Color", FF_TYPE_HUE), "Outside", 0.0f),
+      Grouped(MakeParam(4, "Fill Color Sat", FF_TYPE_SATURATION), "Outside", 0.0f),
+      Grouped(MakeParam(5, "Fill Color Bri", FF_TYPE_BRIGHTNESS), "Outside", 0.0f),
+      Grouped(MakeParam(6, "Fill Color Alpha", FF_TYPE_ALPHA), "Outside", 1.0f),
+      Grouped(MakeParam(7, "Rotation", FF_TYPE_STANDARD, {}, -180.0f, 180.0f), "Shape", 0.0f),
+      Grouped(MakeParam(8, "Note", FF_TYPE_TEXT), "", 0.0f),
+  };
+  return description;
+}
+
+// What the plugin ends up holding: each index's last value.
+std::map<FFUInt32, float> Held(const std::vector<fxhost::ParamSetting>& values) {
+  std::map<FFUInt32, float> held;
+  for (const fxhost::ParamSetting& setting : values) held[setting.index] = setting.value;
+  return held;
+}
+
+std::map<FFUInt32, float> HeldAfterSet(const std::vector<std::string>& texts) {
+  ParamSettings read;
+  std::string error;
+  EXPECT_TRUE(fxhost::ReadSettings(Plugin(), "", texts, &read, &error)) << error;
+  return Held(read.values);
+}
+
+TEST(PreviewSettings, SettingsSendWhatTheSameSetSends) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"Top.Crop=0.25"},
+      {"Shape=Circle", "Rotation=-37.5", "Invert.Mask=on"},
+      {"Fill Color=#3366cc80", "Fill Color Sat=0.5"},
+      {"Fill Color Sat=0.5", "Fill Color=#3366cc"},
+      {"Top.Crop=0.2", "Shape=1", "Top.Crop=0.7", "Shape=Rectangle"},
+      {"Rotation=400"},
+  };
+  for (const std::vector<std::string>& texts : cases) {
+    PreviewSettings settings;
+    std::string error;
+    ASSERT_TRUE(fxhost::ApplySets(texts, Plugin(), &settings, &error)) << error;
+    EXPECT_EQ(Held(fxhost::EffectiveSettings(settings, Plugin()).values), HeldAfterSet(texts)) << texts[0];
+  }
+}
+
+TEST(PreviewSettings, LaterSettingsReplaceTheTextsTheyCover) {
+  struct Case {
+    std::vector<std::vector<std::string>> changes;  // one ApplySets each
+    std::vector<std::string> sets;
+  };
+  const std::vector<Case> cases = {
+      {{{"Top.Crop=0.2"}, {"Top.Crop=0.4"}}, {"Top.Crop=0.4"}},
+      {{{"Shape=Circle"}, {"Top.Crop=0.1"}, {"Shape=1"}}, {"Top.Crop=0.1", "Shape=1"}},
+      {{{"Fill Color Sat=0.5"}, {"Fill Color=#ff0000"}}, {"Fill Color=#ff0000"}},
+      // "#rrggbb" leaves the alpha as it was, so the earlier alpha stays.
+      {{{"Fill Color=#ff000080"}, {"Fill Color=#00ff00"}}, {"Fill Color=#ff000080", "Fill Color=#00ff00"}},
+      {{{"Top.Crop=0.2", "Top.Crop=0.3"}}, {"Top.Crop=0.3"}},
+  };
+  for (const Case& test : cases) {
+    PreviewSettings settings;
+    std::string error;
+    for (const std::vector<std::string>& change : test.changes)
+      ASSERT_TRUE(fxhost::ApplySets(change, Plugin(), &settings, &error)) << error;
+    EXPECT_EQ(settings.sets, test.sets);
+  }
+}
+
+TEST(PreviewSettings, AMistakeIsFxhostsOwnMessageAndChangesNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"Shape=Circel"},
+      {"Nope=1"},
+      {"Top.Crop=wide"},
+      {"Invert.Mask=yes"},
+      {"Note=hello"},
+      {"Fill Color=#12"},
+      {"Top.Crop=0.5", "Rotation"},
+  };
+  for (const std::vector<std::string>& texts : cases) {
+    PreviewSettings settings;
+    std::string error;
+    ASSERT_TRUE(fxhost::ApplySets({"Top.Crop=0.1"}, Plugin(), &settings, &error));
+    const PreviewSettings before = settings;
+    std::string expected;
+    ParamSettings ignored;
+    ASSERT_FALSE(fxhost::ParseParamAssignments(texts, Plugin().params, &ignored, &expected));
+    EXPECT_FALSE(fxhost::ApplySets(texts, Plugin(), &settings, &error));
+    EXPECT_EQ(error, expected);
+    EXPECT_EQ(settings.sets, before.sets);
+  }
+}
+
+TEST(PreviewSettings, ResetsGoBackToThePluginsDefaults) {
+  PreviewSettings settings;
+  std::string error;
+  ASSERT_TRUE(fxhost::ApplySets({"Top.Crop=0.4", "Shape=Circle", "Fill Color=#ff000080", "Rotation=90"},
+                                Plugin(), &settings, &error));
+  ASSERT_TRUE(fxhost::ResetParam("Shape", Plugin(), &settings, &error)) << error;
+  ASSERT_TRUE(fxhost::ResetParam("Fill Color", Plugin(), &settings, &error)) << error;
+  const std::map<FFUInt32, float> held = Held(fxhost::EffectiveSettings(settings, Plugin()).values);
+  const std::map<FFUInt32, float> expected = {{0, 0.4f}, {2, 0.0f}, {3, 0.0f}, {4, 0.0f},
+                                              {5, 0.0f}, {6, 1.0f}, {7, 90.0f}};
+  EXPECT_EQ(held, expected);
+
+  EXPECT_FALSE(fxhost::ResetParam("Shap", Plugin(), &settings, &error));
+  EXPECT_NE(error.find("unknown parameter 'Shap'; did you mean 'Shape'?"), std::string::npos) << error;
+
+  settings.presetName = "look.json";
+  fxhost::ResetAll(&settings);
+  EXPECT_TRUE(settings.presetName.empty());
+  EXPECT_TRUE(settings.sets.empty());
+  EXPECT_TRUE(fxhost::EffectiveSettings(settings, Plugin()).values.empty());
+}
+
+TEST(PreviewSettings, UploadedPresetsReadAsPresetFilesAndReplaceTheSettings) {
+  const std::vector<std::string> texts = {
+      R"({"format": "fxhost preset", "version": 1, "plugin": "OV03",
+          "parameters": {"Shape": "Circle", "Top.Crop": [[0, 0.5], [2, 0.1]], "Fill Color": "#10203040"}})",
+      R"({"format": "fxhost preset", "version": 1, "plugin": "OV03", "parameters": {"Rotation": 500}})",
+      "not json",
+      R"({"format": "fxhost preset", "version": 1, "plugin": "ABCD", "parameters": {}})",
+      R"({"format": "fxhost preset", "version": 1, "plugin": "OV03", "parameters": {"Shape": "Circel"}})",
+      R"({"format": "fxhost preset", "version": 1, "plugin": "OV03", "paramters": {}})",
+      R"({"format": "fxhost preset", "version": 1, "plugin": "OV03", "parameters": {"Top.Crop": [[1, 0], [0, 1]]}})",
+  };
+  vmtest::ScratchDirectory directory;
+  const std::string path = directory.Path("look.json");
+  for (const std::string& text : texts) {
+    std::ofstream(path) << text;
+    ParamSettings fromFile;
+    std::string fileError;
+    const bool fileRead = fxhost::ReadSettings(Plugin(), path, {}, &fromFile, &fileError);
+    PreviewSettings settings;
+    std::string error;
+    ASSERT_TRUE(fxhost::ApplySets({"Invert.Mask=on"}, Plugin(), &settings, &error));
+    EXPECT_EQ(fxhost::LoadPreset(text, path, Plugin(), &settings, &error), fileRead) << text;
+    if (!fileRead) {
+      EXPECT_EQ(error, fileError);
+      EXPECT_EQ(settings.sets, std::vector<std::string>{"Invert.Mask=on"});
+      continue;
+    }
+    const ParamSettings loaded = fxhost::EffectiveSettings(settings, Plugin());
+    EXPECT_TRUE(settings.sets.empty());
+    EXPECT_EQ(Held(loaded.values), Held(fromFile.values));
+    EXPECT_EQ(loaded.tracks.size(), fromFile.tracks.size());
+    EXPECT_EQ(loaded.notes, fromFile.notes);
+  }
+}
+
+TEST(RenderCommandLine, NamesThePresetTheSettingsAndTheFrame) {
+  PreviewSettings settings;
+  settings.presetName = "my look.json";
+  settings.sets = {"Shape=Circle", "Blur Tint=\"$x`\\"};
+  struct Case {
+    fxhost::CommandFacts facts;
+    int frame;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {{"build/Olvanworks Veilmark4.so", "clip.mp4", "", true},
+       5,
+       "fxhost render \"build/Olvanworks Veilmark4.so\" --in \"clip.mp4\" --out preview.png --preset \"my "
+       "look.json\" --set \"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\" --frames 6"},
+      {{"p.so", "in.png", "960x540"},
+       0,
+       "fxhost render \"p.so\" --in \"in.png\" --out preview.png --size 960x540 --preset \"my look.json\" "
+       "--set "
+       "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
+      {{"p.so", "clip.mkv", "", true},
+       0,
+       "fxhost render \"p.so\" --in \"clip.mkv\" --out preview.png --preset \"my look.json\" --set "
+       "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\" --frames 1"},
+      {{"p.so", "", "320x180"},
+       1,
+       "fxhost testpicture --out test_picture.png --size 320x180 && fxhost render \"p.so\" --in "
+       "\"test_picture.png\" --out preview.png --preset \"my look.json\" --set \"Shape=Circle\" --set \"Blur "
+       "Tint=\\\"\\$x\\`\\\\\" --frames 2"},
+  };
+  for (const Case& test : cases)
+    EXPECT_EQ(fxhost::RenderCommandLine(test.facts, settings, test.frame), test.line);
+}
+
+TEST(PageLayout, ControlsFollowThePluginsGroupsAndOrderWithColoursAsOne) {
+  const std::vector<fxhost::ControlGroup> groups = fxhost::ControlGroups(Plugin().params);
+  using fxhost::ControlKind;
+  struct Expected {
+    std::string group;
+    std::vector<std::pair<ControlKind, std::vector<size_t>>> controls;
+  };
+  const std::vector<Expected> expected = {
+      {"Crop", {{ControlKind::kNumber, {0}}, {ControlKind::kBoolean, {1}}}},
+      {"Shape", {{ControlKind::kOption, {2}}, {ControlKind::kNumber, {7}}}},
+      {"Outside", {{ControlKind::kColor, {3, 4, 5, 6}}}},
+      {"(no group)", {{ControlKind::kText, {8}}}},
+  };
+  ASSERT_EQ(groups.size(), expected.size());
+  for (size_t i = 0; i < groups.size(); ++i) {
+    EXPECT_EQ(groups[i].name, expected[i].group);
+    ASSERT_EQ(groups[i].controls.size(), expected[i].controls.size()) << groups[i].name;
+    for (size_t j = 0; j < groups[i].controls.size(); ++j) {
+      EXPECT_EQ(groups[i].controls[j].kind, expected[i].controls[j].first) << groups[i].name << " " << j;
+      EXPECT_EQ(groups[i].controls[j].positions, expected[i].controls[j].second)
+          << groups[i].name << " " << j;
+    }
+  }
+}
+
+}  // namespace
