@@ -28,6 +28,10 @@ namespace {
 constexpr int kChannels = 4;
 constexpr int kRgbChannels = 3;
 constexpr std::uint8_t kOpaque = 255;
+// PNG's "Up" row filter for every row. stb's default tries all five filters on each row; one
+// fixed filter takes half the time and, for rendered frames (blurred, photographic), gives
+// smaller files too. The preview encodes a frame for every change, so this time is felt.
+constexpr int kUpFilter = 2;
 
 bool IsOpaque(const Picture& picture) {
   for (std::size_t alpha = kChannels - 1; alpha < picture.rgba.size(); alpha += kChannels) {
@@ -57,6 +61,7 @@ void AppendBytes(void* context, void* data, int size) {
 bool EncodePng(const Picture& picture, std::vector<std::uint8_t>* bytes, std::string* message) {
   const int channels = IsOpaque(picture) ? kRgbChannels : kChannels;
   const std::vector<std::uint8_t> samples = channels == kRgbChannels ? DropAlpha(picture.rgba) : picture.rgba;
+  stbi_write_force_png_filter = kUpFilter;
   if (picture.width <= 0 || picture.height <= 0 ||
       stbi_write_png_to_func(AppendBytes, bytes, picture.width, picture.height, channels, samples.data(),
                              picture.width * channels) == 0) {
