@@ -9,6 +9,7 @@
 #include "fxhost/gallery/contact_sheet.h"
 #include "fxhost/gallery/gallery_cells.h"
 #include "fxhost/gallery/label_font.h"
+#include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/png_io.h"
 
 namespace fxhost {
@@ -125,6 +126,10 @@ int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostrea
   if (!ReadGalleryArguments(options, &arguments, &error)) {
     WriteUsageError(GalleryCommand(), error, err);
     return kExitUsage;
+  }
+  if (!CheckInputFile(options.Value("--in"), &error)) {
+    err << "fxhost gallery: " << error << "\n";
+    return kExitFailure;
   }
   RenderSession session;
   ParamSettings settings;

@@ -1,16 +1,13 @@
 #include "fxhost/command_line/render_command.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 
 #include "fxhost/command_line/command_help.h"
-#include "fxhost/command_line/interruption.h"
 #include "fxhost/command_line/render_inputs.h"
 #include "fxhost/command_line/render_plan.h"
 #include "fxhost/pictures/file_kind.h"
+#include "fxhost/platform/interruption.h"
 
 namespace fxhost {
 namespace {
@@ -94,10 +91,6 @@ long long ExpectedClipFrames(const ClipInfo& clip, const RenderArguments& argume
 bool PlanInput(RenderSession* session, const CommandOptions& options, const RenderArguments& arguments,
                RenderPlan* plan, std::string* error) {
   plan->inPath = options.Value("--in");
-  if (!std::ifstream(plan->inPath, std::ios::binary)) {
-    *error = "cannot read '" + plan->inPath + "': " + std::strerror(errno);
-    return false;
-  }
   plan->clipIn = !IsPngFile(plan->inPath);
   if (!plan->clipIn) {
     if (arguments.hasStart) {
@@ -137,11 +130,17 @@ bool PlanRender(RenderSession* session, const CommandOptions& options, const Ren
 }
 
 int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
+  // From the start: ffprobe and the plugin's set-up may take a while too.
+  CatchInterruptions();
   RenderArguments arguments;
   std::string error;
   if (!ReadRenderArguments(options, &arguments, &error)) {
     WriteUsageError(RenderCommand(), error, err);
     return kExitUsage;
+  }
+  if (!CheckInputFile(options.Value("--in"), &error)) {
+    err << "fxhost render: " << error << "\n";
+    return kExitFailure;
   }
   RenderSession session;
   ParamSettings settings;
@@ -156,8 +155,13 @@ int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream
                         RenderPlanned(session, settings, plan, err, &error);
   session.Close();
   if (rendered) return kExitSuccess;
-  err << "fxhost render: " << error << "\n";
-  return WasInterrupted() ? kExitInterrupted : kExitFailure;
+  if (!WasInterrupted()) {
+    err << "fxhost render: " << error << "\n";
+    return kExitFailure;
+  }
+  // The children got the terminal's Ctrl-C too, or were stopped: what failed is the interruption.
+  err << "fxhost render: interrupted; nothing was written\n";
+  return kExitInterrupted;
 }
 
 }  // namespace

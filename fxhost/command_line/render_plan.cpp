@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "fxhost/clips/clip_writer.h"
-#include "fxhost/command_line/interruption.h"
 #include "fxhost/command_line/progress_report.h"
 #include "fxhost/ffgl/render_job.h"
 #include "fxhost/pictures/picture_alpha.h"
 #include "fxhost/pictures/png_io.h"
+#include "fxhost/platform/interruption.h"
 #include "fxhost/platform/terminal.h"
 
 namespace fxhost {
@@ -86,7 +86,6 @@ Picture FirstInput(const RenderPlan& plan) {
 
 bool RenderPlanned(const RenderSession& session, const ParamSettings& settings, const RenderPlan& plan,
                    std::ostream& err, std::string* error) {
-  CatchInterruptions();
   FrameRunner runner;
   if (!CreatePaddedRunner(FirstInput(plan), plan.width, plan.height, &runner, error)) return false;
   std::unique_ptr<ProgressReport> progress;
@@ -101,8 +100,6 @@ bool RenderPlanned(const RenderSession& session, const ParamSettings& settings, 
   if (!done) {
     feed.Abandon();
     if (progress) progress->Abandon();
-    // ffmpeg gets the terminal's Ctrl-C too and stops, which fails the frame in hand.
-    if (WasInterrupted()) *error = "interrupted; nothing was written";
     return false;
   }
   if (progress) progress->Finish(rendered);
