@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <limits>
 #include <map>
 #include <vector>
 
@@ -95,9 +94,8 @@ class LimitedReader {
   }
   bool parse_error(std::size_t position, const std::string& token, const PresetJson::exception& failure) {
     if (failure.id == kNumberOverflow) {
-      const std::string largest = NumberText(std::numeric_limits<double>::max(), 2);
-      message_ = Where(text_.data() + std::min(position, text_.size())) + ": " + token +
-                 " is beyond the range of numbers (-" + largest + " to " + largest + ")";
+      message_ = Where(text_.data() + std::min(position, text_.size())) + ": " + token + " is " +
+                 BeyondRangeText<double>();
       return false;
     }
     // "[json.exception.parse_error.101] parse error at line 2, column 15: ...": the part a

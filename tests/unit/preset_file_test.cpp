@@ -119,7 +119,7 @@ TEST_F(PresetFile, MalformedFilesAreRefusedWithTheKey) {
       // What a file from anywhere may hold that no preset does: numbers beyond a double, deep
       // nesting, a key twice.
       {Header() + "{\n\"Blur Amount\": 1e309}}",
-       "line 2, key 'Blur Amount': 1e309 is beyond the range of numbers (-1.8e+308 to 1.8e+308)"},
+       "line 2, key 'Blur Amount': 1e309 is beyond the range of a double (magnitudes 4.9e-324 to 1.8e+308"},
       {"{\"format\": \"fxhost preset\",\n\"version\": 1e999}", "line 2, key 'version': 1e999 is beyond"},
       {Header() + "{\"Top.Crop\": [[0, 0.5],\n [-1e400, 0.1]]}}", "line 2, key 'Top.Crop': -1e400 is beyond"},
       {"[\n1e999]", "line 2: 1e999 is beyond"},
