@@ -76,7 +76,7 @@ bool ReadEncoding(const CommandOptions& options, RenderArguments* arguments, std
 
 bool ReadRenderArguments(const CommandOptions& options, RenderArguments* arguments, std::string* error) {
   if (!ReadSizeOption(options, "--size", &arguments->width, &arguments->height, error) ||
-      !ReadCountOption(options, "--frames", kMaxFrames, &arguments->frames, error) ||
+      !ReadCountOption(options, "--frames", 1, kMaxFrames, &arguments->frames, error) ||
       !ReadTimes(options, arguments, error) || !ReadEncoding(options, arguments, error)) {
     return false;
   }
