@@ -7,6 +7,7 @@
 
 #include "fxhost/platform/child_process.h"
 #include "fxhost/text/number_text.h"
+#include "fxhost/text/time_text.h"
 
 namespace fxhost {
 
@@ -20,10 +21,10 @@ constexpr size_t kMostProbeBytes = 1 << 20;
 constexpr long long kQuarterTurn = 90;
 constexpr const char* kInstallHint = " (fxhost runs Debian's ffmpeg for clips: bash scripts/setup.sh video)";
 
-// What ffprobe reports: each stream's kind, size, rates, frame count, length and turn, and the
-// file's length.
+// What ffprobe reports: each stream's kind, codec, size, rates, frame count, length and turn, and
+// the file's length.
 constexpr const char* kProbeEntries =
-    "stream=codec_type,width,height,r_frame_rate,avg_frame_rate,nb_frames,duration:"
+    "stream=codec_type,codec_name,width,height,r_frame_rate,avg_frame_rate,nb_frames,duration:"
     "stream_side_data=rotation:stream_tags=rotate,DURATION:format=duration";
 
 std::vector<std::string> ProbeCommand(const std::string& path) {
@@ -46,26 +47,14 @@ std::string TextField(const Json& object, const char* key) {
   return object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : "";
 }
 
-// "00:00:01.000000000", as Matroska files tag a stream's length; 0 when it is not that.
-double ClockSeconds(const std::string& text) {
-  double hours = 0.0;
-  double minutes = 0.0;
-  double seconds = 0.0;
-  const size_t first = text.find(':');
-  const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
-  if (second == std::string::npos || !ParseNumberText(text.substr(0, first), &hours) ||
-      !ParseNumberText(text.substr(first + 1, second - first - 1), &minutes) ||
-      !ParseNumberText(text.substr(second + 1), &seconds)) {
-    return 0.0;
-  }
-  return hours * 3600.0 + minutes * 60.0 + seconds;
-}
-
 // The video stream's own length where the file gives it (sound may run a little longer).
 double StreamSeconds(const Json& stream) {
   const double seconds = NumberField(stream, "duration");
   if (seconds > 0.0 || !stream.contains("tags") || !stream["tags"].is_object()) return seconds;
-  return ClockSeconds(TextField(stream["tags"], "DURATION"));
+  // "00:00:01.000000000", as Matroska files tag a stream's length.
+  double tagged = 0.0;
+  return ReadSecondsText(TextField(stream["tags"], "DURATION"), &tagged) == NumberReading::kNumber ? tagged
+                                                                                                   : 0.0;
 }
 
 // Degrees the picture is turned by for display, from the display matrix or the older tag.
@@ -91,10 +80,11 @@ bool ReadVideoStream(const Json& stream, ClipInfo* info) {
   }
   info->frames = static_cast<long long>(NumberField(stream, "nb_frames"));
   info->seconds = StreamSeconds(stream);
+  info->secondsOfVideo = info->seconds > 0.0;
   return true;
 }
 
-// The first video stream and any audio stream of ffprobe's report.
+// The first video stream and the sound streams of ffprobe's report.
 bool ReadReport(const std::string& report, ClipInfo* info) {
   const Json root = Json::parse(report, nullptr, false);
   if (!root.is_object() || !root.contains("streams") || !root["streams"].is_array()) return false;
@@ -102,7 +92,7 @@ bool ReadReport(const std::string& report, ClipInfo* info) {
   for (const Json& stream : root["streams"]) {
     const std::string type = TextField(stream, "codec_type");
     if (type == "video" && !video) video = ReadVideoStream(stream, info);
-    if (type == "audio") info->hasAudio = true;
+    if (type == "audio") info->soundCodecs.push_back(TextField(stream, "codec_name"));
   }
   if (info->seconds <= 0.0 && root.contains("format") && root["format"].is_object())
     info->seconds = NumberField(root["format"], "duration");

@@ -1,8 +1,9 @@
 // What ffprobe says about a clip: the first video stream's size and rate, the length and
-// whether there is sound. The file is read by what it holds, whatever its name.
+// the codecs of its sound. The file is read by what it holds, whatever its name.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace fxhost {
 
@@ -16,9 +17,10 @@ struct ClipInfo {
   int width = 0;  // as decoded: sides swapped for a clip stored turned by 90 degrees
   int height = 0;
   FrameRate rate;
-  double seconds = 0.0;  // 0 when the clip does not say
-  long long frames = 0;  // as the clip says, 0 when it does not
-  bool hasAudio = false;
+  double seconds = 0.0;                  // 0 when the clip does not say
+  bool secondsOfVideo = false;           // seconds are the video stream's own, not the file's
+  long long frames = 0;                  // as the clip says, 0 when it does not
+  std::vector<std::string> soundCodecs;  // each sound stream's codec by ffmpeg's name, "aac"
 };
 
 // The path as ffmpeg and ffprobe must read it: a local file, even when its name looks like a

@@ -1,24 +1,18 @@
 #include "fxhost/clips/clip_reader.h"
 
-#include <cstdio>
+#include "fxhost/text/time_text.h"
 
 namespace fxhost {
 namespace {
 
 constexpr size_t kChannels = 4;
 
-std::string SecondsText(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6f", seconds);
-  return text;
-}
-
 }  // namespace
 
 std::vector<std::string> RangeArguments(const ClipRange& range) {
   std::vector<std::string> arguments;
-  if (range.start > 0.0) arguments.insert(arguments.end(), {"-ss", SecondsText(range.start)});
-  if (range.seconds > 0.0) arguments.insert(arguments.end(), {"-t", SecondsText(range.seconds)});
+  if (range.start > 0.0) arguments.insert(arguments.end(), {"-ss", SecondsArgument(range.start)});
+  if (range.seconds > 0.0) arguments.insert(arguments.end(), {"-t", SecondsArgument(range.seconds)});
   return arguments;
 }
 
@@ -28,6 +22,8 @@ bool ClipReader::Open(const std::string& path, const ClipInfo& info, const Frame
   width_ = info.width;
   height_ = info.height;
   frames_ = 0;
+  ended_ = false;
+  complaints_.clear();
   std::vector<std::string> command = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error"};
   const std::vector<std::string> limits = RangeArguments(range);
   command.insert(command.end(), limits.begin(), limits.end());
@@ -60,6 +56,9 @@ bool ClipReader::End(size_t bytesRead, std::string* error) {
   } else if (frames_ == 0) {
     *error = "ffmpeg decoded no frame of '" + path_ + "'" + (said.empty() ? "" : ": " + said) +
              " (does --start lie past its end?)";
+  } else {
+    ended_ = true;
+    complaints_ = said;
   }
   return false;
 }

@@ -31,6 +31,12 @@ class ClipReader {
   // Stops ffmpeg when it still runs; a reader left before the clip's end needs it.
   void Close();
 
+  long long Frames() const { return frames_; }
+  // Whether Next reached the clip's end, and what ffmpeg said on its way there: decoding errors
+  // of a damaged clip, which ffmpeg reports and decodes past; empty for a clip without fault.
+  bool Ended() const { return ended_; }
+  const std::string& Complaints() const { return complaints_; }
+
  private:
   bool End(size_t bytesRead, std::string* error);
 
@@ -39,6 +45,8 @@ class ClipReader {
   int width_ = 0;
   int height_ = 0;
   long long frames_ = 0;  // read so far
+  bool ended_ = false;
+  std::string complaints_;
 };
 
 }  // namespace fxhost

@@ -1,11 +1,32 @@
 #include "fxhost/clips/clip_writer.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "fxhost/platform/file_replace.h"
+#include "fxhost/platform/temporary_name.h"
+
 namespace fxhost {
 namespace {
+
+// The sound's input and what becomes of it: copied or encoded (by ffmpeg's choice of encoder
+// when the plan names none).
+std::vector<std::string> SoundArguments(const ClipOutput& output) {
+  std::vector<std::string> arguments = RangeArguments(output.soundRange);
+  arguments.insert(arguments.end(),
+                   {"-i", LocalFileArgument(output.soundFrom), "-map", "0:v", "-map", "1:a"});
+  if (output.sound.action == SoundAction::kEncode) {
+    if (!output.sound.encoder.empty()) arguments.insert(arguments.end(), {"-c:a", output.sound.encoder});
+    return arguments;
+  }
+  arguments.insert(arguments.end(), {"-c:a", "copy"});
+  // Copied packets from before the start would play before the first frame.
+  if (output.soundRange.start > 0.0 && !output.sound.containerCutsSound)
+    arguments.insert(arguments.end(), {"-copypriorss", "0"});
+  return arguments;
+}
+
+}  // namespace
 
 std::vector<std::string> EncodeCommand(const ClipOutput& output, const std::string& temporary) {
   std::vector<std::string> command = {"ffmpeg",
@@ -23,29 +44,18 @@ std::vector<std::string> EncodeCommand(const ClipOutput& output, const std::stri
                                       output.rate.text,
                                       "-i",
                                       "pipe:0"};
-  if (!output.soundFrom.empty()) {
-    const std::vector<std::string> limits = RangeArguments(output.range);
-    command.insert(command.end(), limits.begin(), limits.end());
-    command.insert(command.end(), {"-i", LocalFileArgument(output.soundFrom), "-map", "0:v", "-map", "1:a?",
-                                   "-c:a", "copy"});
+  if (output.sound.action != SoundAction::kNone && !output.soundFrom.empty()) {
+    const std::vector<std::string> sound = SoundArguments(output);
+    command.insert(command.end(), sound.begin(), sound.end());
   }
   if (output.codec.empty()) {
     command.insert(command.end(), {"-pix_fmt", "yuv420p"});
   } else {
     command.insert(command.end(), {"-c:v", output.codec});
   }
+  command.insert(command.end(), output.videoOptions.begin(), output.videoOptions.end());
   command.insert(command.end(), {"-y", LocalFileArgument(temporary)});
   return command;
-}
-
-}  // namespace
-
-std::string ClipWriter::TemporaryPath(const std::string& path, long long processId) {
-  const std::filesystem::path file(path);
-  std::filesystem::path temporary = file;
-  temporary.replace_filename(file.stem().string() + ".partial-" + std::to_string(processId) +
-                             file.extension().string());
-  return temporary.string();
 }
 
 bool ClipWriter::Open(const ClipOutput& output, std::string* error) {
@@ -75,6 +85,7 @@ bool ClipWriter::Finish(std::string* error) {
     Abandon();
     return false;
   }
+  KeepPermissions(path_, temporary_);
   std::error_code code;
   std::filesystem::rename(temporary_, path_, code);
   if (!code) return true;

@@ -1,6 +1,7 @@
-// Frames encoded by ffmpeg into a clip, sent as RGBA over a pipe, with the sound of the input
-// clip copied across unchanged. ffmpeg writes into a temporary file beside the result, which
-// replaces the result only once ffmpeg finished well: a failed render leaves nothing there.
+// Frames encoded by ffmpeg into a clip, sent as RGBA over a pipe, with the input clip's sound
+// copied across or encoded anew as its sound plan says. ffmpeg writes into a temporary file beside
+// the result, which replaces the result, with the permissions of the file it replaces, only once
+// ffmpeg finished well: a failed render leaves nothing there.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "fxhost/clips/clip_probe.h"
 #include "fxhost/clips/clip_reader.h"
+#include "fxhost/clips/sound_plan.h"
 #include "fxhost/pictures/picture.h"
 #include "fxhost/platform/child_process.h"
 
@@ -21,8 +23,10 @@ struct ClipOutput {
   // The encoder by ffmpeg's name; empty for ffmpeg's choice for the kind of file, in 4:2:0
   // colour without alpha, which every player shows.
   std::string codec;
-  std::string soundFrom;  // the clip whose sound is copied, over `range`; empty for none
-  ClipRange range;
+  std::vector<std::string> videoOptions;  // ffmpeg's arguments for the encoder, "-crf", "18"
+  std::string soundFrom;                  // the clip whose sound is used, over `soundRange`
+  ClipRange soundRange;
+  SoundPlan sound;  // what becomes of that sound; kNone leaves it out
 };
 
 class ClipWriter {
@@ -38,9 +42,6 @@ class ClipWriter {
   // Stops ffmpeg and removes what it wrote.
   void Abandon();
 
-  // The temporary file ffmpeg writes: "clip.mp4" becomes "clip.partial-PID.mp4".
-  static std::string TemporaryPath(const std::string& path, long long processId);
-
  private:
   std::string Failure(const std::string& fallback) const;
 
@@ -48,5 +49,8 @@ class ClipWriter {
   std::string path_;
   std::string temporary_;
 };
+
+// ffmpeg's arguments for the clip, written into `temporary`.
+std::vector<std::string> EncodeCommand(const ClipOutput& output, const std::string& temporary);
 
 }  // namespace fxhost

@@ -80,7 +80,18 @@ void WriteCommandList(const std::vector<const Command*>& commands, std::ostream&
     out << std::string(kIndent, ' ') << name << std::string(indent - kIndent - name.size(), ' ')
         << Wrapped(summary, indent, kLineWidth) << "\n";
   }
-  out << "\n'fxhost help COMMAND' or 'fxhost COMMAND --help' shows a command's options and an example.\n";
+  out << "\n'fxhost help COMMAND' or 'fxhost COMMAND --help' shows a command's options and an example;\n"
+         "'fxhost --version' shows fxhost's version.\n";
+}
+
+void WriteHelpHelp(std::ostream& out) {
+  out << "usage: fxhost help [COMMAND]\n\n"
+      << Wrapped(
+             "without a command, the list of commands; with one, its usage, every option with its default, "
+             "notes and an example, as 'fxhost COMMAND --help' shows them",
+             0, kLineWidth)
+      << "\n\nexample:\n"
+      << std::string(kIndent, ' ') << "fxhost help render\n";
 }
 
 void WriteCommandHelp(const Command& command, std::ostream& out) {

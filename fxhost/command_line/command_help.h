@@ -14,6 +14,8 @@ namespace fxhost {
 std::string UsageLine(const Command& command);
 
 void WriteCommandList(const std::vector<const Command*>& commands, std::ostream& out);
+// "fxhost help help": what help itself does.
+void WriteHelpHelp(std::ostream& out);
 void WriteCommandHelp(const Command& command, std::ostream& out);
 // "fxhost NAME: error", the usage line and where the full help is.
 void WriteUsageError(const Command& command, const std::string& error, std::ostream& err);

@@ -1,6 +1,8 @@
 #include "fxhost/command_line/command_line.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "fxhost/command_line/command_help.h"
 #include "fxhost/command_line/gallery_command.h"
@@ -33,10 +35,15 @@ int UnknownCommand(const std::string& name, std::ostream& err) {
 
 bool IsHelpWord(const std::string& word) { return word == "help" || word == "--help" || word == "-h"; }
 
-// "fxhost help" lists the commands; "fxhost help COMMAND" shows the command's help.
+// "fxhost help" lists the commands; "fxhost help COMMAND" shows the command's help, and "fxhost
+// help help" help's own.
 int Help(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
   if (words.size() < 2) {
     WriteCommandList(Commands(), out);
+    return kExitSuccess;
+  }
+  if (words[1] == "help") {
+    WriteHelpHelp(out);
     return kExitSuccess;
   }
   const Command* command = FindCommand(words[1]);
@@ -54,12 +61,30 @@ const std::vector<const Command*>& Commands() {
   return commands;
 }
 
-int RunCommandLine(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+namespace {
+
+// What the command wrote to standard output must have arrived: a full disk or a closed pipe
+// fails the command, whatever it answered.
+int Delivered(int status, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out) return status;
+  const int cause = errno;
+  err << "fxhost: cannot write to standard output"
+      << (cause != 0 ? std::string(": ") + std::strerror(cause) : "") << "\n";
+  return status == kExitSuccess ? kExitFailure : status;
+}
+
+int RunWords(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
   if (words.empty()) {
     WriteCommandList(Commands(), err);
     return kExitUsage;
   }
   if (IsHelpWord(words[0])) return Help(words, out, err);
+  if (words[0] == "--version") {
+    out << "fxhost " << VM_VERSION << "\n";
+    return kExitSuccess;
+  }
   const Command* command = FindCommand(words[0]);
   if (command == nullptr) return UnknownCommand(words[0], err);
   CommandOptions options;
@@ -74,6 +99,12 @@ int RunCommandLine(const std::vector<std::string>& words, std::ostream& out, std
     return kExitSuccess;
   }
   return command->run(options, out, err);
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+  return Delivered(RunWords(words, out, err), out, err);
 }
 
 }  // namespace fxhost

@@ -1,7 +1,6 @@
 #include "fxhost/command_line/command_options.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "fxhost/text/closest_names.h"
 #include "fxhost/text/number_text.h"
@@ -94,13 +93,13 @@ bool ParseCommandOptions(const std::vector<std::string>& words, const std::vecto
   return CheckComplete(operandNames, descriptions, *options, error);
 }
 
-bool ParseSize(const std::string& text, int* width, int* height) {
+bool ParseSize(const std::string& text, int maxSide, int* width, int* height) {
   const size_t separator = text.find('x');
   if (separator == std::string::npos) return false;
   int w = 0;
   int h = 0;
-  if (!ParseCount(text.substr(0, separator), kMaxPictureSide, &w) ||
-      !ParseCount(text.substr(separator + 1), kMaxPictureSide, &h)) {
+  if (!ParseCount(text.substr(0, separator), 1, maxSide, &w) ||
+      !ParseCount(text.substr(separator + 1), 1, maxSide, &h)) {
     return false;
   }
   *width = w;
@@ -108,39 +107,30 @@ bool ParseSize(const std::string& text, int* width, int* height) {
   return true;
 }
 
-bool ParseCount(const std::string& text, int maximum, int* count) {
+bool ParseCount(const std::string& text, int minimum, int maximum, int* count) {
   int value = 0;
-  if (!ParseNumberText(text, &value) || value < 1 || value > maximum) return false;
+  if (!ParseNumberText(text, &value) || value < minimum || value > maximum) return false;
   *count = value;
   return true;
 }
 
-bool ParsePositiveNumber(const std::string& text, double* number) {
-  double value = 0.0;
-  if (!ParseNumberText(text, &value) || !std::isfinite(value) || value <= 0.0) return false;
-  *number = value;
-  return true;
-}
-
-bool ParseNonNegativeNumber(const std::string& text, double* number) {
-  double value = 0.0;
-  if (!ParseNumberText(text, &value) || !std::isfinite(value) || value < 0.0) return false;
-  *number = value;
-  return true;
+bool ReadSizeOption(const CommandOptions& options, const std::string& name, int maxSide, int* width,
+                    int* height, std::string* error) {
+  if (!options.Has(name) || ParseSize(options.Value(name), maxSide, width, height)) return true;
+  *error = name + " '" + options.Value(name) + "' is not WxH with sides 1 to " + std::to_string(maxSide);
+  return false;
 }
 
 bool ReadSizeOption(const CommandOptions& options, const std::string& name, int* width, int* height,
                     std::string* error) {
-  if (!options.Has(name) || ParseSize(options.Value(name), width, height)) return true;
-  *error =
-      name + " '" + options.Value(name) + "' is not WxH with sides 1 to " + std::to_string(kMaxPictureSide);
-  return false;
+  return ReadSizeOption(options, name, kMaxPictureSide, width, height, error);
 }
 
-bool ReadCountOption(const CommandOptions& options, const std::string& name, int maximum, int* count,
-                     std::string* error) {
-  if (!options.Has(name) || ParseCount(options.Value(name), maximum, count)) return true;
-  *error = name + " '" + options.Value(name) + "' is not a count 1 to " + std::to_string(maximum);
+bool ReadCountOption(const CommandOptions& options, const std::string& name, int minimum, int maximum,
+                     int* count, std::string* error) {
+  if (!options.Has(name) || ParseCount(options.Value(name), minimum, maximum, count)) return true;
+  *error = name + " '" + options.Value(name) + "' is not a count " + std::to_string(minimum) + " to " +
+           std::to_string(maximum);
   return false;
 }
 

@@ -1,5 +1,5 @@
 // The words after a command name: operands and "--name value" options read against the
-// command's option table, plus the value forms the commands share ("WxH" sizes, counts, rates).
+// command's option table, plus the value forms the commands share ("WxH" sizes, counts).
 #pragma once
 
 #include <map>
@@ -39,20 +39,20 @@ bool ParseCommandOptions(const std::vector<std::string>& words, const std::vecto
 
 constexpr int kMaxPictureSide = 16384;
 
-// "WxH" with both sides 1 to kMaxPictureSide.
-bool ParseSize(const std::string& text, int* width, int* height);
-// A whole number 1 to maximum.
-bool ParseCount(const std::string& text, int maximum, int* count);
-// A finite number above 0.
-bool ParsePositiveNumber(const std::string& text, double* number);
-// A finite number from 0.
-bool ParseNonNegativeNumber(const std::string& text, double* number);
+// "WxH" with both sides 1 to maxSide.
+bool ParseSize(const std::string& text, int maxSide, int* width, int* height);
+// A whole number minimum to maximum.
+bool ParseCount(const std::string& text, int minimum, int maximum, int* count);
 
 // The value of a size or count option when it is given (the outputs stay as they are when it is
-// not); false, with *error naming the option, the text and what it should be.
+// not); false, with *error naming the option, the text and what it should be: sides 1 to maxSide,
+// counts minimum to maximum, as the option's help states them.
+bool ReadSizeOption(const CommandOptions& options, const std::string& name, int maxSide, int* width,
+                    int* height, std::string* error);
+// Sides up to kMaxPictureSide.
 bool ReadSizeOption(const CommandOptions& options, const std::string& name, int* width, int* height,
                     std::string* error);
-bool ReadCountOption(const CommandOptions& options, const std::string& name, int maximum, int* count,
-                     std::string* error);
+bool ReadCountOption(const CommandOptions& options, const std::string& name, int minimum, int maximum,
+                     int* count, std::string* error);
 
 }  // namespace fxhost

@@ -9,6 +9,7 @@
 #include "fxhost/gallery/contact_sheet.h"
 #include "fxhost/gallery/gallery_cells.h"
 #include "fxhost/gallery/label_font.h"
+#include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/png_io.h"
 
 namespace fxhost {
@@ -30,14 +31,11 @@ struct GalleryArguments {
 };
 
 bool ReadGalleryArguments(const CommandOptions& options, GalleryArguments* arguments, std::string* error) {
-  if (!ReadCountOption(options, "--steps", kMaxGallerySteps, &arguments->steps, error) ||
-      !ReadCountOption(options, "--columns", kMaxColumns, &arguments->columns, error) ||
+  if (!ReadCountOption(options, "--steps", kMinGallerySteps, kMaxGallerySteps, &arguments->steps, error) ||
+      !ReadCountOption(options, "--columns", 1, kMaxColumns, &arguments->columns, error) ||
       !ReadSizeOption(options, "--size", &arguments->renderWidth, &arguments->renderHeight, error) ||
-      !ReadSizeOption(options, "--cell", &arguments->cellWidth, &arguments->cellHeight, error)) {
-    return false;
-  }
-  if (arguments->cellWidth > kMaxCellSide || arguments->cellHeight > kMaxCellSide) {
-    *error = "--cell '" + options.Value("--cell") + "' has a side above " + std::to_string(kMaxCellSide);
+      !ReadSizeOption(options, "--cell", kMaxCellSide, &arguments->cellWidth, &arguments->cellHeight,
+                      error)) {
     return false;
   }
   arguments->fontPath = options.Value("--font");
@@ -62,8 +60,11 @@ std::string Title(const std::string& varied, const std::vector<std::string>& set
 bool PlanGallery(const RenderSession& session, const CommandOptions& options,
                  const GalleryArguments& arguments, const Picture& input, GalleryPlan* plan,
                  std::string* error) {
-  const ParamDescription* varied = FindParam(session.Description().params, options.Value("--vary"), error);
-  if (varied == nullptr || !MakeGalleryCells(*varied, arguments.steps, &plan->cells, error)) return false;
+  const std::vector<ParamDescription>& params = session.Description().params;
+  const ParamDescription* varied = FindParam(params, options.Value("--vary"), error);
+  if (varied == nullptr || !MakeGalleryCells(params, static_cast<size_t>(varied - params.data()),
+                                             arguments.steps, &plan->cells, error))
+    return false;
   plan->renderWidth = arguments.renderWidth > 0 ? arguments.renderWidth : input.width;
   plan->renderHeight = arguments.renderHeight > 0 ? arguments.renderHeight : input.height;
   if (!session.CheckSize("a frame", plan->renderWidth, plan->renderHeight, error)) return false;
@@ -88,11 +89,14 @@ bool OpenFont(const std::string& fontPath, int cellHeight, LabelFont* font, std:
   return font->Open(path, LabelPixels(cellHeight), error);
 }
 
-// Settings given with --set for the varied parameter have no effect; say so once.
+// Settings given with --set for what the cells set have no effect; say so once.
 void NoteOverriddenSettings(const ParamSettings& settings, const GalleryPlan& plan, std::ostream& err) {
-  const FFUInt32 varied = plan.cells.front().setting.index;
-  const bool overridden = std::any_of(settings.values.begin(), settings.values.end(),
-                                      [&](const ParamSetting& setting) { return setting.index == varied; });
+  const std::vector<ParamSetting>& cell = plan.cells.front().settings;
+  const bool overridden =
+      std::any_of(settings.values.begin(), settings.values.end(), [&](const ParamSetting& s) {
+        return std::any_of(cell.begin(), cell.end(),
+                           [&](const ParamSetting& set) { return set.index == s.index; });
+      });
   if (overridden)
     err << "fxhost gallery: the --set of the varied parameter has no effect; --vary sets it in every cell\n";
 }
@@ -105,7 +109,7 @@ bool RenderSheet(const RenderSession& session, const Picture& input, const Param
   for (size_t i = 0; i < plan.cells.size() && rendered; ++i) {
     RenderJob job;  // one frame at host time 0
     job.settings = settings.values;
-    job.settings.push_back(plan.cells[i].setting);
+    job.settings.insert(job.settings.end(), plan.cells[i].settings.begin(), plan.cells[i].settings.end());
     job.tracks = settings.tracks;
     Picture frame;
     rendered = RenderFrames(session.Plugin(), &runner, job, &frame, error);
@@ -125,6 +129,10 @@ int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostrea
   if (!ReadGalleryArguments(options, &arguments, &error)) {
     WriteUsageError(GalleryCommand(), error, err);
     return kExitUsage;
+  }
+  if (!CheckInputFile(options.Value("--in"), &error)) {
+    err << "fxhost gallery: " << error << "\n";
+    return kExitFailure;
   }
   RenderSession session;
   ParamSettings settings;
@@ -160,14 +168,15 @@ const Command& GalleryCommand() {
        {"--out", "SHEET.png", "where the sheet goes; it appears whole or not at all", true},
        {"--vary", "\"Name\"",
         "the parameter that changes from cell to cell: every option of an option parameter, off and on of a "
-        "boolean, evenly spaced values from minimum to maximum of a number",
+        "boolean, evenly spaced values from minimum to maximum of a number; a colour group by its first name "
+        "goes round its hue at full saturation and brightness",
         true},
        kPresetOption,
        kSetOption,
-       {"--steps", "N", "how many values of a number parameter (default 5, at most 100)"},
-       {"--columns", "N", "cells per row (default: about as many as rows)"},
+       {"--steps", "N", "how many values of a number parameter, 2 to 100 (default 5)"},
+       {"--columns", "N", "cells per row, 1 to 100 (default: about as many as rows)"},
        {"--cell", "WxH",
-        "the size of each cell (default 320 wide at the frame's aspect); frames keep their "
+        "the size of each cell, sides 1 to 2048 (default 320 wide at the frame's aspect); frames keep their "
         "aspect inside it"},
        {"--size", "WxH", "the size each frame is rendered at (default: the picture's size)"},
        {"--font", "FILE",

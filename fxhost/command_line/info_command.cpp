@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iomanip>
 
+#include "fxhost/ffgl/description_json.h"
 #include "fxhost/text/number_text.h"
 
 namespace fxhost {
@@ -143,7 +144,11 @@ int RunInfo(const CommandOptions& options, std::ostream& out, std::ostream& err)
     err << "fxhost info: " << error << "\n";
     return kExitFailure;
   }
-  WriteDescription(description, out);
+  if (options.Has("--json")) {
+    out << DescriptionJson(description) << "\n";
+  } else {
+    WriteDescription(description, out);
+  }
   return kExitSuccess;
 }
 
@@ -154,10 +159,14 @@ const Command& InfoCommand() {
       "info",
       {"PLUGIN"},
       "show a plugin's identity, capabilities and parameters",
-      {},
+      {{"--json", "",
+        "the same as one JSON object, for programs: \"plugin\", \"capabilities\" and \"parameters\", each "
+        "parameter with its index, name, group, type, default, range (minimum and maximum) or option names",
+        false, false, true}},
       "Parameters are listed by group with their index, kind, default, range and options. Their names "
       "are the ones --set and --vary take.",
-      "fxhost info \"build/Olvanworks Veilmark4.so\"",
+      "fxhost info \"build/Olvanworks Veilmark4.so\"\n"
+      "fxhost info \"build/Olvanworks Veilmark4.so\" --json",
       RunInfo};
   return command;
 }

@@ -40,10 +40,13 @@ ProgressReport::ProgressReport(std::ostream& out, long long total, bool terminal
       terminal_(terminal),
       clock_(std::move(clock)),
       start_(clock_()),
-      lastShown_(start_ - kTerminalInterval) {}
+      lastShown_(start_ - kTerminalInterval),
+      lastFrame_(start_) {}
 
-std::string ProgressReport::Line(long long done, bool closing) const {
-  const double elapsed = clock_() - start_;
+std::string ProgressReport::Line(long long done, double now, bool closing) const {
+  // Frames done over the time they took: until the last of them, also on the closing line,
+  // which says in time= how long the whole render took, writing the result included.
+  const double elapsed = lastFrame_ - start_;
   const double rate = elapsed > 0.0 ? static_cast<double>(done) / elapsed : 0.0;
   std::string line;
   if (closing) {
@@ -55,7 +58,7 @@ std::string ProgressReport::Line(long long done, bool closing) const {
     line = Formatted("frame=%5lld", done);
   }
   line += Formatted(" fps=%5.1f", rate);
-  if (closing) return line + " time=" + ClockText(elapsed);
+  if (closing) return line + " time=" + ClockText(now - start_);
   if (total_ > done && rate > 0.0) line += " left=" + ClockText(static_cast<double>(total_ - done) / rate);
   return line;
 }
@@ -72,11 +75,12 @@ void ProgressReport::Show(const std::string& line, bool closing) {
 }
 
 void ProgressReport::Frame(long long done) {
+  const double now = clock_();
+  lastFrame_ = now;
   if (terminal_) {
-    const double now = clock_();
     if (now - lastShown_ < kTerminalInterval) return;
     lastShown_ = now;
-    Show(Line(done, false), false);
+    Show(Line(done, now, false), false);
     return;
   }
   if (total_ <= 0) return;
@@ -84,10 +88,10 @@ void ProgressReport::Frame(long long done) {
   const long long tenth = std::min(done * kTenths / total_, kTenths - 1);
   if (tenth <= lastTenth_) return;
   lastTenth_ = tenth;
-  Show(Line(done, false), false);
+  Show(Line(done, now, false), false);
 }
 
-void ProgressReport::Finish(long long done) { Show(Line(done, true), true); }
+void ProgressReport::Finish(long long done) { Show(Line(done, clock_(), true), true); }
 
 void ProgressReport::Abandon() {
   if (shownLength_ > 0) out_ << "\n" << std::flush;

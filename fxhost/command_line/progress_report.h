@@ -1,8 +1,9 @@
 // How far a render of many frames is, on standard error in ffmpeg's manner:
 //   frame=  120/300 (40%) fps= 45.2 left=00:00:04
 // On a terminal one line is rewritten in place a few times a second; otherwise (a log, a pipe)
-// a plain line is written at each tenth of the frames. The closing line gives the frames done,
-// the rate and the time taken.
+// a plain line is written at each tenth of the frames. The rate is the frames done over the time
+// until the last of them was done. The closing line gives the frames done, that rate and the time
+// the whole render took.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,7 @@ class ProgressReport {
   // total: the frames expected, 0 when not known. terminal: rewrite one line in place.
   ProgressReport(std::ostream& out, long long total, bool terminal, Clock clock = SteadySeconds);
 
-  // After each frame, with the number of frames done.
+  // After each frame is done (drawn, not only asked for), with the number of frames done.
   void Frame(long long done);
   // After the last frame: the closing line.
   void Finish(long long done);
@@ -28,7 +29,7 @@ class ProgressReport {
   static double SteadySeconds();
 
  private:
-  std::string Line(long long done, bool closing) const;
+  std::string Line(long long done, double now, bool closing) const;
   void Show(const std::string& line, bool closing);
 
   std::ostream& out_;
@@ -37,6 +38,7 @@ class ProgressReport {
   Clock clock_;
   double start_;
   double lastShown_;
+  double lastFrame_;  // when the last frame was done
   long long lastTenth_ = 0;
   size_t shownLength_ = 0;  // of the line open on the terminal, 0 when none is
 };

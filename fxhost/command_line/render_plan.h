@@ -4,9 +4,11 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "fxhost/clips/clip_probe.h"
 #include "fxhost/clips/clip_reader.h"
+#include "fxhost/clips/sound_plan.h"
 #include "fxhost/ffgl/param_assignment.h"
 #include "fxhost/ffgl/render_session.h"
 #include "fxhost/pictures/picture.h"
@@ -23,22 +25,31 @@ struct RenderPlan {
   std::string inPath;
   ClipInfo clip;
   ClipRange range;
-  // Frames: at most `frames`, host time i / rate, expected `expected` (0: not known).
+  // Frames: at most `frames`, host time i / rate, expected `expected` (0: not known). A clip
+  // that ends short of the `promised` frames (0: it promises none), or that ffmpeg reports
+  // decoding errors in, is damaged: the render fails unless keepGoing.
   int frames = 1;
   FrameRate rate;
   long long expected = 0;
+  long long promised = 0;
+  bool keepGoing = false;
   int width = 0;
   int height = 0;
-  // Out: a PNG of the last frame, or a clip when clipOut.
+  // Out: a PNG of the last frame, or a clip when clipOut, with the input's sound over soundRange.
   bool clipOut = false;
   std::string outPath;
   std::string codec;
+  std::vector<std::string> videoOptions;
+  SoundPlan sound;
+  ClipRange soundRange;
+  std::string soundNote;  // when the input's sound is left out, why
   bool progress = true;
 };
 
 // Renders the plan with the settings. False, with *error set, when a frame, the input or the
-// output fails or an interruption (Ctrl-C, SIGTERM) stops it; nothing is left at the output path
-// then. Progress goes to err.
+// output fails, the clip is damaged (without keepGoing) or an interruption (Ctrl-C, SIGTERM)
+// stops it; nothing is left at the output path then. Progress, and the warning about a damaged
+// clip rendered all the same, go to err.
 bool RenderPlanned(const RenderSession& session, const ParamSettings& settings, const RenderPlan& plan,
                    std::ostream& err, std::string* error);
 

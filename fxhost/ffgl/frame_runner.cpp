@@ -111,6 +111,8 @@ FFUInt32 FrameRunner::Process(const PluginLibrary& plugin, FFInstanceID instance
   return result;
 }
 
+void FrameRunner::WaitForFrames() const { glFinish(); }
+
 void FrameRunner::ClearOutput(float red, float green, float blue, float alpha) const {
   glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
   glClearColor(red, green, blue, alpha);

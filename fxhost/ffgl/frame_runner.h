@@ -38,6 +38,8 @@ class FrameRunner {
 
   // The output pixels, row 0 at the top.
   Picture ReadOutput() const;
+  // Returns once the GL has drawn every frame asked for; a frame read back is drawn already.
+  void WaitForFrames() const;
   void ClearOutput(float red, float green, float blue, float alpha) const;
 
   FFGLViewportStruct Viewport() const;

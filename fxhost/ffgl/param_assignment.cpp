@@ -59,9 +59,15 @@ Reading Clamped(const ParamDescription& param, float value) {
 bool ParseNumber(const ParamDescription& param, const std::string& text, Reading* reading,
                  std::string* error) {
   float number = 0.0f;
-  if (ParseNumberText(text, &number) && std::isfinite(number)) {
+  const NumberReading read = ReadNumberText(text, &number);
+  if (read == NumberReading::kNumber && std::isfinite(number)) {
     *reading = Clamped(param, number);
     return true;
+  }
+  if (read == NumberReading::kBeyondRange) {
+    *error = Quoted(text) + " is " + BeyondRangeText<float>() + ", the values a plugin takes (for " +
+             Quoted(param.name) + ")";
+    return false;
   }
   *error = param.type == FF_TYPE_HUE
                ? Quoted(text) + " is neither a colour (#rrggbb or #rrggbbaa) nor a hue number for " +

@@ -7,34 +7,42 @@ namespace {
 
 // Labels show values as a user would type them; four digits tell the steps apart.
 constexpr int kLabelDigits = 4;
+// The saturation and brightness a colour group's hue is shown at.
+constexpr float kFull = 1.0f;
 
 }  // namespace
 
-bool MakeGalleryCells(const ParamDescription& param, int steps, std::vector<GalleryCell>* cells,
-                      std::string* error) {
+bool MakeGalleryCells(const std::vector<ParamDescription>& params, size_t position, int steps,
+                      std::vector<GalleryCell>* cells, std::string* error) {
+  const ParamDescription& param = params[position];
   if (IsTextType(param.type)) {
     *error = "'" + param.name + "' holds text; a gallery varies options, booleans and numbers";
     return false;
   }
   if (param.type == FF_TYPE_OPTION) {
     for (size_t i = 0; i < param.options.size(); ++i)
-      cells->push_back({param.options[i], {param.index, static_cast<float>(i)}});
+      cells->push_back({param.options[i], {{param.index, static_cast<float>(i)}}});
     if (!cells->empty()) return true;
     *error = "'" + param.name + "' has no options";
     return false;
   }
   if (param.type == FF_TYPE_BOOLEAN) {
-    cells->push_back({"off", {param.index, 0.0f}});
-    cells->push_back({"on", {param.index, 1.0f}});
+    cells->push_back({"off", {{param.index, 0.0f}}});
+    cells->push_back({"on", {{param.index, 1.0f}}});
     return true;
   }
-  if (!(param.maximum > param.minimum) || steps < 2) {
-    *error = "'" + param.name + "' needs a range and at least 2 steps to spread over";
+  if (!(param.maximum > param.minimum) || steps < kMinGallerySteps) {
+    *error = "'" + param.name + "' needs a range and at least " + std::to_string(kMinGallerySteps) +
+             " steps to spread over";
     return false;
   }
+  const bool colour = IsColorGroup(params, position);
   for (int i = 0; i < steps; ++i) {
     const float value = param.minimum + (param.maximum - param.minimum) * static_cast<float>(i) / (steps - 1);
-    cells->push_back({NumberText(value, kLabelDigits), {param.index, value}});
+    GalleryCell cell{NumberText(value, kLabelDigits), {{param.index, value}}};
+    if (colour)
+      cell.settings.insert(cell.settings.end(), {{param.index + 1, kFull}, {param.index + 2, kFull}});
+    cells->push_back(cell);
   }
   return true;
 }

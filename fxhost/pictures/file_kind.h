@@ -5,6 +5,12 @@
 
 namespace fxhost {
 
+// True for a regular file (or a link to one). False, with *error naming the path and what it is,
+// for anything else: a missing file, a directory, a FIFO, a device or a socket. An input is read
+// more than once (its kind, then its contents; ffmpeg opens a clip for its probe, its picture and
+// its sound), which only a file allows; a FIFO or a device would hang or never end.
+bool CheckInputFile(const std::string& path, std::string* error);
+
 // True when the file starts with the PNG signature, whatever its name.
 bool IsPngFile(const std::string& path);
 

@@ -28,16 +28,19 @@ class ChildProcess {
   bool Start(const std::vector<std::string>& argv, ChildPipe pipe, std::string* error);
   bool IsRunning() const;
 
-  // Reads until `size` bytes arrived or the child's output ended; answers how many arrived.
+  // Reads until `size` bytes arrived, the child's output ended or an interruption came (see
+  // interruption.h); answers how many arrived.
   size_t Read(std::uint8_t* data, size_t size);
-  // Writes every byte; false when the child no longer reads its input.
+  // Writes every byte; false when the child no longer reads its input or an interruption came.
   bool Write(const std::uint8_t* data, size_t size);
 
   // Closes fxhost's end of the pipe and waits for the child to end. True when it exited with
   // status 0; otherwise *failure says how it ended ("exited with status 1", "was killed by
-  // signal 9").
+  // signal 9"). An interruption during the wait stops the child as Stop does.
   bool Finish(std::string* failure);
-  // Ends a running child at once and waits for it; nothing happens when none runs.
+  // Closes the pipe, asks a running child to end (SIGTERM, and SIGCONT should it be stopped),
+  // kills it (SIGKILL) when it is still there after a fifth of a second, and waits for it;
+  // nothing happens when none runs.
   void Stop();
 
   // The last lines the child wrote to its standard error, without the final line break, once

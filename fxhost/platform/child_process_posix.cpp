@@ -1,15 +1,18 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "fxhost/platform/child_process.h"
+#include "fxhost/platform/interruption.h"
 
 extern char** environ;
 
@@ -20,6 +23,10 @@ constexpr int kReadEnd = 0;
 constexpr int kWriteEnd = 1;
 constexpr size_t kErrorLines = 8;
 constexpr size_t kErrorBytes = 64 * 1024;
+// How often a wait for a child's end looks again, unless an interruption wakes it first.
+constexpr int kWaitStepMilliseconds = 10;
+// How long a child asked to stop (SIGTERM) may take before it is killed (SIGKILL).
+constexpr std::chrono::milliseconds kStopGrace{200};
 
 // A new file for the child's standard error, already unlinked, so that nothing stays behind.
 int MakeErrorFile() {
@@ -97,6 +104,49 @@ std::string TakeErrorOutput(int* errorFile) {
   return LastLines(text);
 }
 
+// Waits until the pipe is ready for `events` or an interruption came; false for the latter.
+bool WaitForPipe(int pipe, short events) {
+  pollfd waits[2] = {{pipe, events, 0}, {InterruptionDescriptor(), POLLIN, 0}};
+  while (poll(waits, 2, -1) < 0 && errno == EINTR) {
+  }
+  return (waits[1].revents & POLLIN) == 0;
+}
+
+enum class Exit { kEnded, kRunning, kLost };
+
+// The child's status once it ended; kRunning when it still runs after `limit` (negative: for as
+// long as it takes) or, when `interruptible`, after an interruption came.
+Exit WaitForExit(pid_t child, std::chrono::milliseconds limit, bool interruptible, int* status) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const pid_t waited = waitpid(child, status, WNOHANG);
+    if (waited == child) return Exit::kEnded;
+    if (waited < 0 && errno != EINTR) return Exit::kLost;
+    if (limit.count() >= 0 && std::chrono::steady_clock::now() >= deadline) return Exit::kRunning;
+    pollfd wake{interruptible ? InterruptionDescriptor() : -1, POLLIN, 0};
+    if (poll(&wake, 1, kWaitStepMilliseconds) > 0) return Exit::kRunning;
+  }
+}
+
+// Asks the child to stop, wakes it should it be stopped itself, and kills it when it takes
+// longer than the grace; then it is waited for.
+int Terminate(pid_t child) {
+  int status = 0;
+  kill(child, SIGTERM);
+  kill(child, SIGCONT);
+  if (WaitForExit(child, kStopGrace, false, &status) != Exit::kRunning) return status;
+  kill(child, SIGKILL);
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+std::string Ending(int status) {
+  return WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                           : "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                                 strsignal(WTERMSIG(status)) + ")";
+}
+
 }  // namespace
 
 bool ChildProcessesSupported() { return true; }
@@ -126,6 +176,8 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, ChildPipe pipe, s
     CloseDescriptor(&errorFile_);
     return false;
   }
+  // Reads and writes wait in poll, beside the interruption's descriptor, never in the call.
+  fcntl(pipe_, F_SETFL, fcntl(pipe_, F_GETFL) | O_NONBLOCK);
   id_ = child;
   return true;
 }
@@ -134,9 +186,9 @@ bool ChildProcess::IsRunning() const { return id_ != 0; }
 
 size_t ChildProcess::Read(std::uint8_t* data, size_t size) {
   size_t done = 0;
-  while (done < size && pipe_ >= 0) {
+  while (done < size && pipe_ >= 0 && WaitForPipe(pipe_, POLLIN)) {
     const ssize_t count = read(pipe_, data + done, size - done);
-    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) break;
     done += static_cast<size_t>(count);
   }
@@ -145,9 +197,9 @@ size_t ChildProcess::Read(std::uint8_t* data, size_t size) {
 
 bool ChildProcess::Write(const std::uint8_t* data, size_t size) {
   size_t done = 0;
-  while (done < size && pipe_ >= 0) {
+  while (done < size && pipe_ >= 0 && WaitForPipe(pipe_, POLLOUT)) {
     const ssize_t count = write(pipe_, data + done, size - done);
-    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) return false;
     done += static_cast<size_t>(count);
   }
@@ -160,30 +212,32 @@ bool ChildProcess::Finish(std::string* failure) {
     *failure = "was not running";
     return false;
   }
+  const pid_t child = static_cast<pid_t>(id_);
   int status = 0;
-  pid_t waited = 0;
-  do {
-    waited = waitpid(static_cast<pid_t>(id_), &status, 0);
-  } while (waited < 0 && errno == EINTR);
-  id_ = 0;
+  const Exit exit = WaitForExit(child, std::chrono::milliseconds(-1), true, &status);
   const int waitError = errno;
+  if (exit == Exit::kRunning) status = Terminate(child);
+  id_ = 0;
   errorOutput_ = TakeErrorOutput(&errorFile_);
-  if (waited < 0) {
+  if (exit == Exit::kLost) {
     *failure = std::string("could not be waited for: ") + std::strerror(waitError);
     return false;
   }
+  if (exit == Exit::kRunning) {
+    *failure = "was stopped, since fxhost was interrupted";
+    return false;
+  }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  *failure = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
-                               : "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
-                                     strsignal(WTERMSIG(status)) + ")";
+  *failure = Ending(status);
   return false;
 }
 
 void ChildProcess::Stop() {
-  if (id_ != 0) kill(static_cast<pid_t>(id_), SIGKILL);
-  std::string ignored;
-  if (id_ != 0) Finish(&ignored);
   CloseDescriptor(&pipe_);
+  if (id_ == 0) return;
+  Terminate(static_cast<pid_t>(id_));
+  id_ = 0;
+  errorOutput_ = TakeErrorOutput(&errorFile_);
 }
 
 }  // namespace fxhost

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <cstring>
 
 #include "fxhost/platform/file_replace.h"
+#include "fxhost/platform/temporary_name.h"
 
 namespace fxhost {
 namespace {
@@ -28,7 +30,7 @@ bool WriteAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
 
 bool ReplaceFileContents(const std::string& path, const std::vector<std::uint8_t>& bytes,
                          std::string* message) {
-  const std::string temporary = path + ".partial-" + std::to_string(getpid());
+  const std::string temporary = TemporaryPath(path, getpid());
   const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
   if (descriptor < 0) {
     *message = std::strerror(errno);
@@ -37,10 +39,18 @@ bool ReplaceFileContents(const std::string& path, const std::vector<std::uint8_t
   const bool written = WriteAll(descriptor, bytes);
   const int writeError = errno;
   const bool closed = close(descriptor) == 0;
+  KeepPermissions(path, temporary);
   if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
   *message = std::strerror(written && closed ? errno : writeError);
   unlink(temporary.c_str());
   return false;
+}
+
+void KeepPermissions(const std::string& path, const std::string& temporary) {
+  constexpr mode_t kPermissionBits = 07777;
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    chmod(temporary.c_str(), existing.st_mode & kPermissionBits);
 }
 
 }  // namespace fxhost

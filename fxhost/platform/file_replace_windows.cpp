@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "fxhost/platform/error_text_windows.h"
+#include "fxhost/platform/temporary_name.h"
 
 namespace fxhost {
 namespace {
@@ -25,7 +26,7 @@ bool WriteAll(HANDLE file, const std::vector<std::uint8_t>& bytes) {
 
 bool ReplaceFileContents(const std::string& path, const std::vector<std::uint8_t>& bytes,
                          std::string* message) {
-  const std::string temporary = path + ".partial-" + std::to_string(GetCurrentProcessId());
+  const std::string temporary = TemporaryPath(path, GetCurrentProcessId());
   const HANDLE file =
       CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -43,5 +44,7 @@ bool ReplaceFileContents(const std::string& path, const std::vector<std::uint8_t
   DeleteFileA(temporary.c_str());
   return false;
 }
+
+void KeepPermissions(const std::string& /*path*/, const std::string& /*temporary*/) {}
 
 }  // namespace fxhost

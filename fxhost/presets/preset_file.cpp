@@ -5,17 +5,17 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "fxhost/platform/file_replace.h"
+#include "fxhost/presets/preset_json_reader.h"
 #include "fxhost/text/closest_names.h"
 #include "fxhost/text/number_text.h"
 
 namespace fxhost {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = PresetJson;
 
 constexpr const char* kFormatKey = "format";
 constexpr const char* kVersionKey = "version";
@@ -36,20 +36,6 @@ bool ReadText(const std::string& path, std::string* text, std::string* error) {
   contents << file.rdbuf();
   *text = contents.str();
   return true;
-}
-
-// The JSON library reports syntax errors by exception; they end here, as a message with the
-// line and column.
-bool ParseJson(const std::string& text, Json* json, std::string* message) {
-  try {
-    *json = Json::parse(text);
-    return true;
-  } catch (const Json::parse_error& failure) {
-    const std::string what = failure.what();
-    const size_t start = what.find("] ");
-    *message = start == std::string::npos ? what : what.substr(start + 2);
-    return false;
-  }
 }
 
 // A value as --set takes it: numbers as their shortest text, true and false as on and off.
@@ -204,7 +190,7 @@ bool ParsePresetText(const std::string& text, const std::string& source, Preset*
   Json root;
   std::string message;
   Preset read;
-  if (ParseJson(text, &root, &message) && ReadPreset(root, &read, &message)) {
+  if (ReadPresetJson(text, &root, &message) && ReadPreset(root, &read, &message)) {
     *preset = read;
     return true;
   }

@@ -38,8 +38,10 @@ struct Preset {
 };
 
 // False, with *error naming the file and, where one is at fault, the key (with the closest
-// valid names for a slip): unreadable files, JSON errors with their line and column, another
-// format or a newer version, values that are neither a number, a text, true or false nor keys.
+// valid names for a slip): unreadable files, JSON errors with their line and column, numbers
+// beyond a double, nesting deeper than kMaxPresetDepth and keys given twice with their line,
+// another format or a newer version, values that are neither a number, a text, true or false
+// nor keys.
 bool ReadPresetFile(const std::string& path, Preset* preset, std::string* error);
 // The same for a preset's text, with `source` naming it in messages as the file's path would.
 bool ParsePresetText(const std::string& text, const std::string& source, Preset* preset, std::string* error);

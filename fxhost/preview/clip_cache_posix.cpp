@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fxhost/clips/clip_reader.h"
-#include "fxhost/command_line/interruption.h"
+#include "fxhost/platform/interruption.h"
 #include "fxhost/preview/clip_cache.h"
 #include "fxhost/text/number_text.h"
 

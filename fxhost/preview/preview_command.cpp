@@ -15,7 +15,7 @@ bool IsEveryAddress(const std::string& address) {
 
 bool ReadPreviewArguments(const CommandOptions& options, PreviewArguments* arguments, std::string* error) {
   if (!ReadSizeOption(options, "--size", &arguments->width, &arguments->height, error)) return false;
-  if (options.Has("--port") && !ParseCount(options.Value("--port"), kMaxPort, &arguments->port)) {
+  if (options.Has("--port") && !ParseCount(options.Value("--port"), 1, kMaxPort, &arguments->port)) {
     *error = "--port '" + options.Value("--port") + "' is not a port 1 to " + std::to_string(kMaxPort);
     return false;
   }

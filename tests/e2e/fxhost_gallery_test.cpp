@@ -114,6 +114,24 @@ TEST_F(FxhostGallery, NumbersSpreadOverTheirRangeInTheAskedSteps) {
   EXPECT_EQ(sheet.height, layout.height);
 }
 
+// The fill colour's default is black; its hue goes round at full saturation and brightness all
+// the same: red, cyan, red.
+TEST_F(FxhostGallery, AColourGroupShowsItsHuesInFullColour) {
+  const ProcessResult result = Gallery({"--vary", "Fill Color", "--steps", "3", "--cell", "64x36", "--set",
+                                        "Left.Crop=0.5", "--set", "Fill Opacity=1"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const Picture sheet = ReadBack(SheetPath());
+  const fxhost::SheetLayout layout = fxhost::LayOutSheet(3, 2, kWidth, kHeight);
+  const std::vector<std::vector<std::uint8_t>> fills = {
+      {255, 0, 0, 255}, {0, 255, 255, 255}, {255, 0, 0, 255}};
+  for (int cell = 0; cell < 3; ++cell) {
+    SCOPED_TRACE(cell);
+    const std::uint8_t* fill = sheet.At(layout.CellLeft(cell) + 5, layout.CellTop(cell) + 5);
+    EXPECT_EQ(std::vector<std::uint8_t>(fill, fill + 4), fills[static_cast<size_t>(cell)]);
+  }
+}
+
 TEST_F(FxhostGallery, WrongUseIsAnsweredAndWritesNothing) {
   struct Case {
     std::vector<std::string> extra;
@@ -122,8 +140,9 @@ TEST_F(FxhostGallery, WrongUseIsAnsweredAndWritesNothing) {
   const std::vector<Case> cases = {
       {{"--vary", "Blur Amont"}, "unknown parameter 'Blur Amont'; did you mean 'Blur Amount'?"},
       {{}, "option '--vary' is missing"},
-      {{"--vary", "Blur Amount", "--steps", "1"}, "'Blur Amount' needs a range and at least 2 steps"},
-      {{"--vary", "Shape", "--cell", "0x5"}, "--cell '0x5' is not WxH"},
+      {{"--vary", "Blur Amount", "--steps", "1"}, "--steps '1' is not a count 2 to 100"},
+      {{"--vary", "Shape", "--cell", "0x5"}, "--cell '0x5' is not WxH with sides 1 to 2048"},
+      {{"--vary", "Shape", "--cell", "3000x5"}, "--cell '3000x5' is not WxH with sides 1 to 2048"},
       {{"--vary", "Shape", "--colums", "3"}, "unknown option '--colums'; did you mean '--columns'?"},
       {{"--vary", "Shape", "--font", "/nonexistent/font.ttf"},
        "cannot load the font '/nonexistent/font.ttf'"},

@@ -1,11 +1,14 @@
 // fxhost info on the built plugin, run as a user runs it: the printed identity, capabilities and
 // a sample of parameter lines (the full parameter table is checked through plugMain elsewhere),
-// and the messages and exit codes for wrong use.
+// the JSON form against the listing, and the messages and exit codes for wrong use.
 #include <GL/glew.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,6 +122,54 @@ TEST_F(FxhostInfo, PrintsParametersUnderTheirGroups) {
   }
 }
 
+// "0.3" for 0.3, "-180" for -180: numbers as the text listing writes them.
+std::string ListedNumber(const nlohmann::json& number) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", number.get<double>());
+  return text;
+}
+
+// The JSON form says of every parameter what the listing says: the same line, "INDEX NAME KIND
+// default DEFAULT [range MIN to MAX]", under the same group, and the same options in order.
+TEST_F(FxhostInfo, TheJsonFormSaysWhatTheListingSays) {
+  const ProcessResult json = RunProcess({VM_FXHOST_PATH, "info", VM_PLUGIN_PATH, "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_EQ(json.err, "");
+  const nlohmann::json root = nlohmann::json::parse(json.out, nullptr, false);
+  ASSERT_TRUE(root.is_object()) << json.out;
+  EXPECT_EQ(root["plugin"]["id"], "OV03");
+  EXPECT_EQ(root["plugin"]["api_version"], "2.1");
+  EXPECT_EQ(root["capabilities"]["maximum_inputs"], 1);
+  const std::vector<std::string> lines = NormalizedLines(result_.out);
+  ASSERT_EQ(root["parameters"].size(), 39u);
+  for (const nlohmann::json& param : root["parameters"]) {
+    SCOPED_TRACE(param.dump());
+    const nlohmann::json& value = param["default"];
+    const std::string shown = value.is_boolean()  ? (value.get<bool>() ? "on" : "off")
+                              : value.is_string() ? value.get<std::string>()
+                                                  : ListedNumber(value);
+    std::string line = std::to_string(param["index"].get<int>()) + " " + param["name"].get<std::string>() +
+                       " " + param["type"].get<std::string>() + " default " + shown;
+    if (param.contains("minimum"))
+      line += " range " + ListedNumber(param["minimum"]) + " to " + ListedNumber(param["maximum"]);
+    const int heading =
+        FindLine(lines, param["group"].get<std::string>(), FindLine(lines, "Parameters (39)"));
+    const int found = FindLine(lines, line, heading);
+    ASSERT_GT(found, heading) << line;
+    if (!param.contains("options")) continue;
+    std::string options;
+    for (size_t i = 0; i < param["options"].size(); ++i)
+      options += (i == 0 ? "" : ", ") + std::to_string(i) + " " + param["options"][i].get<std::string>();
+    std::string listed;
+    for (size_t i = static_cast<size_t>(found) + 1;
+         i < lines.size() && !lines[i].empty() && std::isdigit(static_cast<unsigned char>(lines[i][0])) &&
+         lines[i].find(" default ") == std::string::npos;
+         ++i)
+      listed += (listed.empty() ? "" : " ") + lines[i];
+    EXPECT_EQ(listed, options);
+  }
+}
+
 TEST_F(FxhostInfo, ListsOptionsInOrder) {
   const std::vector<std::string> lines = NormalizedLines(result_.out);
   const int quality = FindLine(lines, "24 Blur Quality option default Balanced");
@@ -146,10 +197,12 @@ TEST(FxhostCommandLine, WrongUseFailsWithAMessage) {
        kExitFailure,
        "fxhost info: plugin file not found: /nonexistent/Olvanworks Veilmark4.so\n"},
       {{"info", notAPlugin}, kExitFailure, "fxhost info: cannot load plugin: "},
-      {{"info"}, kExitUsage, "fxhost info: give PLUGIN (0 words given)\nusage: fxhost info PLUGIN\n"},
+      {{"info"},
+       kExitUsage,
+       "fxhost info: give PLUGIN (0 words given)\nusage: fxhost info PLUGIN [--json]\n"},
       {{"info", VM_PLUGIN_PATH, "extra"},
        kExitUsage,
-       "fxhost info: give PLUGIN (2 words given)\nusage: fxhost info PLUGIN\n"},
+       "fxhost info: give PLUGIN (2 words given)\nusage: fxhost info PLUGIN [--json]\n"},
       {{"render-everything"}, kExitUsage, "fxhost: unknown command 'render-everything'\n"},
       {{"rendr"}, kExitUsage, "fxhost: unknown command 'rendr'; did you mean 'render'?\n"},
       {{}, kExitUsage, "usage: fxhost COMMAND ARGUMENTS...\n"},

@@ -6,14 +6,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
 namespace vmtest {
 namespace {
+
+constexpr std::chrono::milliseconds kWaitStep{5};
+// A program run to completion: as long as the test's own time limit allows.
+constexpr double kNoLimit = 1e9;
 
 // A temporary file that the child writes one stream into; files rather than pipes, so that
 // neither stream can block the other.
@@ -59,7 +66,9 @@ std::vector<std::string> Environment(const std::vector<std::string>& entries) {
 
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+ProcessResult RunProcessMeanwhile(const std::vector<std::string>& argv,
+                                  const std::vector<std::string>& environment,
+                                  const std::function<void(int)>& meanwhile, double limit, double* seconds) {
   ProcessResult result;
   CaptureFile out;
   CaptureFile err;
@@ -82,11 +91,29 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return result;
 
+  meanwhile(child);
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::duration<double>(limit);
   int status = 0;
-  if (waitpid(child, &status, 0) == child && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  pid_t waited = 0;
+  while ((waited = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(kWaitStep);
+  if (waited == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    status = -1;
+  }
+  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (status != -1 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   result.out = out.Read();
   result.err = err.Read();
   return result;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+  double seconds = 0.0;
+  return RunProcessMeanwhile(
+      argv, environment, [](int) {}, kNoLimit, &seconds);
 }
 
 }  // namespace vmtest

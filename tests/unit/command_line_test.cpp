@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,36 @@ TEST(CommandLine, TheListOfCommandsAnswersHelpAndNoWords) {
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, help.out);
+}
+
+TEST(CommandLine, HelpHasHelpAndTheVersionIsTheProjects) {
+  const Outcome help = RunWords({"help", "help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("usage: fxhost help [COMMAND]\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("example:\n  fxhost help render\n"), std::string::npos) << help.out;
+  const Outcome version = RunWords({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "fxhost " VM_PROJECT_VERSION "\n");
+  EXPECT_NE(RunWords({"help"}).out.find("'fxhost --version' shows fxhost's version."), std::string::npos);
+}
+
+// A stream that takes nothing, as standard output on a full disk.
+class RefusingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type /*c*/) override { return traits_type::eof(); }
+};
+
+TEST(CommandLine, OutputThatDoesNotArriveFailsTheCommand) {
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"help"}, {"help", "render"}, {"--version"}}) {
+    SCOPED_TRACE(words.back());
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    EXPECT_EQ(fxhost::RunCommandLine(words, out, err), 1);
+    EXPECT_EQ(err.str().rfind("fxhost: cannot write to standard output", 0), 0u) << err.str();
+  }
 }
 
 TEST(CommandLine, MistypedCommandsOfferTheClosest) {

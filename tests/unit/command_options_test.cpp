@@ -81,7 +81,7 @@ TEST(CommandOptions, Sizes) {
     SCOPED_TRACE(c.text);
     int width = 0;
     int height = 0;
-    ASSERT_EQ(fxhost::ParseSize(c.text, &width, &height), c.valid);
+    ASSERT_EQ(fxhost::ParseSize(c.text, fxhost::kMaxPictureSide, &width, &height), c.valid);
     if (!c.valid) continue;
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
@@ -98,26 +98,26 @@ TEST(CommandOptions, SizeAndCountOptionsKeepTheirDefaultsWhenAbsent) {
   std::string error;
   EXPECT_TRUE(fxhost::ReadSizeOption(options, "--size", &width, &height, &error));
   EXPECT_EQ(width, 5);
-  EXPECT_TRUE(fxhost::ReadCountOption(options, "--steps", 10, &count, &error));
+  EXPECT_TRUE(fxhost::ReadCountOption(options, "--steps", 1, 10, &count, &error));
   EXPECT_EQ(count, 7);
-  EXPECT_FALSE(fxhost::ReadCountOption(options, "--steps", 6, &count, &error));
+  EXPECT_FALSE(fxhost::ReadCountOption(options, "--steps", 1, 6, &count, &error));
   EXPECT_EQ(error, "--steps '7' is not a count 1 to 6");
+  EXPECT_FALSE(fxhost::ReadCountOption(options, "--steps", 8, 10, &count, &error));
+  EXPECT_EQ(error, "--steps '7' is not a count 8 to 10");
   EXPECT_FALSE(fxhost::ReadSizeOption(options, "--cell", &width, &height, &error));
   EXPECT_EQ(error, "--cell '12by3' is not WxH with sides 1 to 16384");
+  options.values["--cell"] = {"300x20"};
+  EXPECT_FALSE(fxhost::ReadSizeOption(options, "--cell", 256, &width, &height, &error));
+  EXPECT_EQ(error, "--cell '300x20' is not WxH with sides 1 to 256");
 }
 
-TEST(CommandOptions, CountsAndRates) {
+TEST(CommandOptions, Counts) {
   int count = 0;
-  EXPECT_TRUE(fxhost::ParseCount("12", 100, &count));
+  EXPECT_TRUE(fxhost::ParseCount("12", 1, 100, &count));
   EXPECT_EQ(count, 12);
   for (const char* text : {"0", "101", "-1", "2.0", "", "three"})
-    EXPECT_FALSE(fxhost::ParseCount(text, 100, &count)) << text;
-
-  double rate = 0.0;
-  EXPECT_TRUE(fxhost::ParsePositiveNumber("29.97", &rate));
-  EXPECT_DOUBLE_EQ(rate, 29.97);
-  for (const char* text : {"0", "-60", "inf", "nan", "", "60fps"})
-    EXPECT_FALSE(fxhost::ParsePositiveNumber(text, &rate)) << text;
+    EXPECT_FALSE(fxhost::ParseCount(text, 1, 100, &count)) << text;
+  EXPECT_FALSE(fxhost::ParseCount("1", 2, 100, &count));
 }
 
 }  // namespace

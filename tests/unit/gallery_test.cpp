@@ -59,14 +59,42 @@ TEST(GalleryCells, ValuesAndLabelsByKind) {
     SCOPED_TRACE(c.param.name);
     std::vector<fxhost::GalleryCell> cells;
     std::string error;
-    ASSERT_TRUE(fxhost::MakeGalleryCells(c.param, c.steps, &cells, &error)) << error;
+    ASSERT_TRUE(fxhost::MakeGalleryCells({c.param}, 0, c.steps, &cells, &error)) << error;
     ASSERT_EQ(cells.size(), c.labels.size());
     for (size_t i = 0; i < cells.size(); ++i) {
       EXPECT_EQ(cells[i].label, c.labels[i]);
-      EXPECT_EQ(cells[i].setting.index, kIndex);
-      EXPECT_FLOAT_EQ(cells[i].setting.value, c.values[i]);
+      ASSERT_EQ(cells[i].settings.size(), 1u);
+      EXPECT_EQ(cells[i].settings[0].index, kIndex);
+      EXPECT_FLOAT_EQ(cells[i].settings[0].value, c.values[i]);
     }
   }
+}
+
+// A colour group's hue goes round at full saturation and brightness, so that the cells differ
+// whatever the group holds (its defaults may be black); the alpha stays the group's.
+TEST(GalleryCells, AColourGroupsHueIsShownAtFullSaturationAndBrightness) {
+  const std::vector<fxhost::ParamDescription> group = {
+      Param("Fill Color", FF_TYPE_HUE), vmtest::MakeParam(kIndex + 1, "Fill Color Sat", FF_TYPE_SATURATION),
+      vmtest::MakeParam(kIndex + 2, "Fill Color Bri", FF_TYPE_BRIGHTNESS),
+      vmtest::MakeParam(kIndex + 3, "Fill Color Alpha", FF_TYPE_ALPHA)};
+  std::vector<fxhost::GalleryCell> cells;
+  std::string error;
+  ASSERT_TRUE(fxhost::MakeGalleryCells(group, 0, 3, &cells, &error)) << error;
+  ASSERT_EQ(cells.size(), 3u);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(cells[i].settings.size(), 3u);
+    EXPECT_EQ(cells[i].settings[0].index, kIndex);
+    EXPECT_FLOAT_EQ(cells[i].settings[0].value, 0.5f * static_cast<float>(i));
+    EXPECT_EQ(cells[i].settings[1].index, kIndex + 1);
+    EXPECT_EQ(cells[i].settings[1].value, 1.0f);
+    EXPECT_EQ(cells[i].settings[2].index, kIndex + 2);
+    EXPECT_EQ(cells[i].settings[2].value, 1.0f);
+  }
+  // A hue without its group is varied alone.
+  cells.clear();
+  ASSERT_TRUE(fxhost::MakeGalleryCells({group[0], group[2]}, 0, 3, &cells, &error)) << error;
+  EXPECT_EQ(cells[1].settings.size(), 1u);
 }
 
 TEST(GalleryCells, ParametersWithNothingToSpreadAreRefused) {
@@ -79,7 +107,7 @@ TEST(GalleryCells, ParametersWithNothingToSpreadAreRefused) {
   for (const auto& [param, steps] : cases) {
     std::vector<fxhost::GalleryCell> cells;
     std::string error;
-    EXPECT_FALSE(fxhost::MakeGalleryCells(param, steps, &cells, &error));
+    EXPECT_FALSE(fxhost::MakeGalleryCells({param}, 0, steps, &cells, &error));
     EXPECT_NE(error.find("'" + param.name + "'"), std::string::npos) << error;
   }
 }

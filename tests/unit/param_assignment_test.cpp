@@ -95,6 +95,7 @@ TEST(ParamAssignment, OutOfRangeNumbersAreClampedWithANote) {
   };
   const std::vector<Case> cases = {
       {"Blur Amount=5", 1.0f, "'Blur Amount' 5 is outside its range 0 to 1; the plugin gets 1"},
+      {"Blur Amount=3.4e38", 1.0f, "'Blur Amount' 3.4e+38 is outside its range 0 to 1; the plugin gets 1"},
       {"Top.Crop=-3", 0.0f, "'Top.Crop' -3 is outside its range 0 to 1; the plugin gets 0"},
       {"Rotation=400", 180.0f, "'Rotation' 400 is outside its range -180 to 180; the plugin gets 180"},
       {"Shape=7", 3.0f, "'Shape' 7 is outside its options 0 to 3; the plugin gets 3 ('Star 4')"},
@@ -182,6 +183,10 @@ TEST(ParamAssignment, RejectionsNameTheCulprit) {
       {"Top.Crop=0.5x", "'0.5x'"},
       {"Top.Crop=nan", "'nan'"},
       {"Top.Crop=inf", "'inf'"},
+      // Numbers that no float holds say so, whichever way they miss.
+      {"Blur Amount=1e39", "'1e39' is beyond the range of a float (magnitudes 1.4e-45 to 3.4e+38, and 0)"},
+      {"Top.Crop=-1e39", "'-1e39' is beyond the range of a float"},
+      {"Top.Crop=1e-50", "'1e-50' is beyond the range of a float"},
       {"Top.Crop= 1", "' 1'"},
       {"Invert.Mask=yes", "'yes'"},
       {"Invert.Mask=1", "'1'"},

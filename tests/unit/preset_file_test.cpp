@@ -116,6 +116,21 @@ TEST_F(PresetFile, MalformedFilesAreRefusedWithTheKey) {
       {Header() + "{\"Top.Crop\": [[0, [1]]]}}", "'Top.Crop': key 1 [0,[1]] is not"},
       {Header() + "{\"Top.Crop\": [[2, 0.5], [1, 0.1]]}}",
        "'Top.Crop': key 2 at 1 s comes before the key ahead of it; keys go in time order"},
+      // What a file from anywhere may hold that no preset does: numbers beyond a double, deep
+      // nesting, a key twice.
+      {Header() + "{\n\"Blur Amount\": 1e309}}",
+       "line 2, key 'Blur Amount': 1e309 is beyond the range of a double (magnitudes 4.9e-324 to 1.8e+308"},
+      {"{\"format\": \"fxhost preset\",\n\"version\": 1e999}", "line 2, key 'version': 1e999 is beyond"},
+      {Header() + "{\"Top.Crop\": [[0, 0.5],\n [-1e400, 0.1]]}}", "line 2, key 'Top.Crop': -1e400 is beyond"},
+      {"[\n1e999]", "line 2: 1e999 is beyond"},
+      {Header() + "{\"Top.Crop\":\n" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+       "line 2, key 'Top.Crop': lists and objects nest deeper than 32 levels"},
+      {Header() + "{\"a\": " + std::string(31, '[') + std::string(31, ']') + "}}",
+       "line 1, key 'a': lists and objects nest deeper than 32 levels"},
+      {Header() + "{\"a\": " + std::string(30, '[') + std::string(30, ']') + "}}", "'a': key 1 [[[[[["},
+      {Header() + "{\"Shape\": \"Circle\",\n \"Shape\": \"Star 5\"}}",
+       "line 2: key 'Shape' is given twice (first on line 1); give each key once"},
+      {Header() + "{},\n\"format\": \"fxhost preset\"}", "line 2: key 'format' is given twice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

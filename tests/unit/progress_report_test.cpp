@@ -54,6 +54,23 @@ TEST(ProgressReport, RateAndTimeLeftFollowTheClock) {
   EXPECT_EQ(out.str(), "frame=   10/100 (10%) fps= 10.0 left=00:00:09\n");
 }
 
+// Frames done over the time they took: a closing line after a long write of the result keeps the
+// frames' rate, and its time is the whole render's.
+TEST(ProgressReport, TheRateIsTheFramesOverTheTimeUntilTheLastWasDone) {
+  std::vector<double> readings = {0.0};  // the start, then a frame a second, then the close
+  for (int second = 1; second <= 10; ++second) readings.push_back(second);
+  readings.push_back(25.0);
+  size_t next = 0;
+  std::ostringstream out;
+  fxhost::ProgressReport progress(out, 10, false, [&] { return readings[next++]; });
+  for (int done = 1; done <= 10; ++done) progress.Frame(done);
+  progress.Finish(10);
+  const std::vector<std::string> lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 10u) << out.str();
+  EXPECT_EQ(lines[0], "frame=    1/10 (10%) fps=  1.0 left=00:00:09");
+  EXPECT_EQ(lines[9], "frame=   10/10 (100%) fps=  1.0 time=00:00:25");
+}
+
 TEST(ProgressReport, TerminalsGetOneLineRewrittenInPlace) {
   std::ostringstream out;
   fxhost::ProgressReport progress(out, 0, true, StepClock(0.5));  // length unknown

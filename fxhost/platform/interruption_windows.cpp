@@ -1,6 +1,6 @@
-#include "fxhost/command_line/interruption.h"
-
 #include <csignal>
+
+#include "fxhost/platform/interruption.h"
 
 namespace fxhost {
 namespace {
@@ -17,5 +17,8 @@ void CatchInterruptions() {
 }
 
 bool WasInterrupted() { return interrupted != 0; }
+
+// This build runs no child processes, so nothing waits on one.
+int InterruptionDescriptor() { return -1; }
 
 }  // namespace fxhost

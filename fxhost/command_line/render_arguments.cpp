@@ -1,0 +1,95 @@
+#include "fxhost/command_line/render_arguments.h"
+
+#include "fxhost/clips/video_options.h"
+#include "fxhost/command_line/frame_count.h"
+#include "fxhost/pictures/file_kind.h"
+#include "fxhost/text/number_text.h"
+#include "fxhost/text/time_text.h"
+
+namespace fxhost {
+namespace {
+
+constexpr const char* kTimeForms = "seconds (1.5) or [HH:]MM:SS[.ms] (01:30)";
+
+// "--start 'x' is not WHAT", or, for a number no double holds, that it is beyond the range.
+std::string ValueError(const std::string& name, const std::string& text, const std::string& what) {
+  double number = 0.0;
+  const bool beyond = ReadNumberText(text, &number) == NumberReading::kBeyondRange;
+  return name + " '" + text + "' is " + (beyond ? BeyondRangeText<double>() : "not " + what);
+}
+
+bool ReadRate(const CommandOptions& options, RenderArguments* arguments, std::string* error) {
+  if (!options.Has("--fps")) return true;
+  const std::string text = options.Value("--fps");
+  if (!ParseFrameRate(text, &arguments->rate)) {
+    *error = ValueError("--fps", text, "a rate above 0 (a number, or N/D as 30000/1001)");
+    return false;
+  }
+  if (arguments->rate.perSecond <= kMaxFrameRate) return true;
+  *error = "--fps '" + text + "' is above " + NumberText(kMaxFrameRate) +
+           ", the most frames per second fxhost renders";
+  return false;
+}
+
+// A time option when it is given; `above` refuses 0.
+bool ReadTime(const CommandOptions& options, const std::string& name, bool above, double* seconds,
+              std::string* error) {
+  if (!options.Has(name)) return true;
+  const std::string text = options.Value(name);
+  double read = 0.0;
+  const NumberReading reading = ReadSecondsText(text, &read);
+  if (reading == NumberReading::kNumber && (!above || read > 0.0)) {
+    *seconds = read;
+    return true;
+  }
+  *error = name + " '" + text + "' is " +
+           (reading == NumberReading::kBeyondRange
+                ? BeyondRangeText<double>()
+                : std::string("not a time ") + (above ? "above" : "from") + " 0: " + kTimeForms);
+  return false;
+}
+
+bool ReadTimes(const CommandOptions& options, RenderArguments* arguments, std::string* error) {
+  arguments->hasStart = options.Has("--start");
+  return ReadRate(options, arguments, error) &&
+         ReadTime(options, "--start", false, &arguments->range.start, error) &&
+         ReadTime(options, "--duration", true, &arguments->range.seconds, error);
+}
+
+bool ReadEncoding(const CommandOptions& options, RenderArguments* arguments, std::string* error) {
+  arguments->codec = options.Value("--codec");
+  if (!VideoOptionArguments(options.Values("--video-option"), &arguments->videoOptions, error)) return false;
+  if (options.Has("--audio") && !ParseSoundChoice(options.Value("--audio"), &arguments->sound)) {
+    *error = "--audio '" + options.Value("--audio") + "' is not copy, encode or none";
+    return false;
+  }
+  const std::string out = options.Value("--out");
+  if (HasPngName(out) && (!arguments->codec.empty() || !arguments->videoOptions.empty())) {
+    *error = std::string(arguments->codec.empty() ? "--video-option" : "--codec") + " is for clips; '" + out +
+             "' is a picture";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadRenderArguments(const CommandOptions& options, RenderArguments* arguments, std::string* error) {
+  if (!ReadSizeOption(options, "--size", &arguments->width, &arguments->height, error) ||
+      !ReadCountOption(options, "--frames", 1, kMaxFrames, &arguments->frames, error) ||
+      !ReadTimes(options, arguments, error) || !ReadEncoding(options, arguments, error)) {
+    return false;
+  }
+  arguments->keepGoing = options.Has("--keep-going");
+  arguments->quiet = options.Has("--quiet");
+  const std::string out = options.Value("--out");
+  if (!HasPngName(out) && NameExtension(out).empty()) {
+    *error = "--out '" + out +
+             "' has no extension to tell the kind of file: .png for the last frame as a "
+             "picture, or a video type such as .mp4, .mkv, .mov or .webm";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace fxhost

@@ -1,0 +1,150 @@
+#include "fxhost/presets/preset_json_reader.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "fxhost/text/number_text.h"
+
+namespace fxhost {
+namespace {
+
+// The library's id for a number beyond a double.
+constexpr int kNumberOverflow = 406;
+
+// The text as the parser reads it, a character at a time, noting how far it has read so that
+// the events below can name their line.
+class ReadingIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  ReadingIterator(const char* at, const char** reached) : at_(at), reached_(reached) {}
+
+  reference operator*() const { return *at_; }
+  ReadingIterator& operator++() {
+    *reached_ = ++at_;
+    return *this;
+  }
+  ReadingIterator operator++(int) {
+    ReadingIterator before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const ReadingIterator& other) const { return at_ == other.at_; }
+  bool operator!=(const ReadingIterator& other) const { return at_ != other.at_; }
+
+ private:
+  const char* at_;
+  const char** reached_;
+};
+
+// An object or a list being read: an object's keys so far with their lines, and the key whose
+// value is being read.
+struct Level {
+  std::map<std::string, size_t> keyLines;
+  std::string key;
+};
+
+// The library's own value builder, with the limits checked on the way.
+class LimitedReader {
+ public:
+  LimitedReader(const std::string& text, PresetJson* root)
+      : text_(text), reached_(text.data()), builder_(*root, false) {}
+
+  ReadingIterator Begin() { return {text_.data(), &reached_}; }
+  ReadingIterator End() { return {text_.data() + text_.size(), &reached_}; }
+  const std::string& Message() const { return message_; }
+
+  // The library's event interface, by its names.
+  bool null() { return builder_.null(); }
+  bool boolean(bool value) { return builder_.boolean(value); }
+  bool number_integer(PresetJson::number_integer_t value) { return builder_.number_integer(value); }
+  bool number_unsigned(PresetJson::number_unsigned_t value) { return builder_.number_unsigned(value); }
+  bool number_float(PresetJson::number_float_t value, const std::string& text) {
+    return builder_.number_float(value, text);
+  }
+  bool string(std::string& value) { return builder_.string(value); }
+  bool binary(PresetJson::binary_t& value) { return builder_.binary(value); }
+  bool start_object(std::size_t size) { return Enter() && builder_.start_object(size); }
+  bool end_object() {
+    levels_.pop_back();
+    return builder_.end_object();
+  }
+  bool start_array(std::size_t size) { return Enter() && builder_.start_array(size); }
+  bool end_array() {
+    levels_.pop_back();
+    return builder_.end_array();
+  }
+  bool key(std::string& name) {
+    const size_t line = Line(reached_);
+    const auto [first, added] = levels_.back().keyLines.emplace(name, line);
+    if (!added) {
+      message_ = "line " + std::to_string(line) + ": key '" + name + "' is given twice (first on line " +
+                 std::to_string(first->second) + "); give each key once";
+      return false;
+    }
+    levels_.back().key = name;
+    return builder_.key(name);
+  }
+  bool parse_error(std::size_t position, const std::string& token, const PresetJson::exception& failure) {
+    if (failure.id == kNumberOverflow) {
+      message_ = Where(text_.data() + std::min(position, text_.size())) + ": " + token + " is " +
+                 BeyondRangeText<double>();
+      return false;
+    }
+    // "[json.exception.parse_error.101] parse error at line 2, column 15: ...": the part a
+    // user reads.
+    const std::string what = failure.what();
+    const size_t start = what.find("] ");
+    message_ = start == std::string::npos ? what : what.substr(start + 2);
+    return false;
+  }
+
+ private:
+  bool Enter() {
+    if (levels_.size() >= static_cast<size_t>(kMaxPresetDepth)) {
+      message_ = Where(reached_) + ": lists and objects nest deeper than " + std::to_string(kMaxPresetDepth) +
+                 " levels";
+      return false;
+    }
+    levels_.emplace_back();
+    return true;
+  }
+
+  size_t Line(const char* at) const { return 1 + static_cast<size_t>(std::count(text_.data(), at, '\n')); }
+
+  // "line 3, key 'Blur Amount'": the line, and the innermost key whose value is being read.
+  std::string Where(const char* at) const {
+    std::string where = "line " + std::to_string(Line(at));
+    const auto keyed =
+        std::find_if(levels_.rbegin(), levels_.rend(), [](const Level& l) { return !l.key.empty(); });
+    return keyed == levels_.rend() ? where : where + ", key '" + keyed->key + "'";
+  }
+
+  const std::string& text_;
+  const char* reached_;
+  nlohmann::detail::json_sax_dom_parser<PresetJson> builder_;
+  std::vector<Level> levels_;
+  std::string message_;
+};
+
+}  // namespace
+
+bool ReadPresetJson(const std::string& text, PresetJson* root, std::string* message) {
+  PresetJson read;
+  LimitedReader reader(text, &read);
+  if (!PresetJson::sax_parse(reader.Begin(), reader.End(), &reader)) {
+    *message = reader.Message().empty() ? "it is not JSON" : reader.Message();
+    return false;
+  }
+  *root = std::move(read);
+  return true;
+}
+
+}  // namespace fxhost

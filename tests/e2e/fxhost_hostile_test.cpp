@@ -1,0 +1,461 @@
+// fxhost run on what the wild hands it, one table: presets with numbers beyond a double, deep
+// nesting and keys twice; inputs that are no file; ffmpeg and ffprobe stalled while a signal
+// comes; a clip cut in half; sound into every kind of result and after --start; limits that
+// options reach; standard output on a full disk, long names and kept permissions. Each row is a
+// command, its exit status, a fragment of what it says, and what is left in its folder; the sound
+// rows are measured with ffprobe.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "fxhost/pictures/png_io.h"
+#include "fxhost/pictures/test_picture.h"
+#include "tests/support/clip_tools.h"
+#include "tests/support/process_run.h"
+#include "tests/support/scratch_directory.h"
+
+namespace vmtest {
+namespace {
+
+constexpr int kRate = 30;  // of the clips made here
+constexpr double kFrame = 1.0 / kRate;
+// A signalled render must end within this; the children's grace is a fifth of a second.
+constexpr double kSignalLimit = 2.0;
+
+// The inputs rows share, made once per process when a row first needs them.
+class Inputs {
+ public:
+  std::string Path(const std::string& name) {
+    const std::string path = directory_.Path(name);
+    if (!std::filesystem::exists(path)) Make(name, path);
+    return path;
+  }
+
+ private:
+  void Make(const std::string& name, const std::string& path) {
+    std::string error;
+    if (name == "in.png") {
+      EXPECT_TRUE(fxhost::WritePng(path, fxhost::MakeTestPicture(64, 36), &error)) << error;
+      return;
+    }
+    if (name == "half.mp4") {
+      // A fast-start clip cut in half: its header still promises every frame.
+      const std::string whole = Path("clip.mp4");
+      std::filesystem::copy_file(whole, path);
+      std::filesystem::resize_file(path, std::filesystem::file_size(whole) / 2);
+      return;
+    }
+    const std::map<std::string, std::vector<std::string>> made = {
+        {"clip.mp4",
+         {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=30:duration=2", "-f", "lavfi", "-i",
+          "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
+          "-movflags", "+faststart"}},
+        {"pcm.mov",
+         {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=30:duration=1", "-f", "lavfi", "-i",
+          "sine=frequency=440:duration=1", "-c:v", "mpeg4", "-c:a", "pcm_s16le"}},
+    };
+    std::vector<std::string> arguments = made.at(name);
+    arguments.insert(arguments.end(), {"-y", path});
+    const ProcessResult result = RunFfmpeg(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+  }
+
+  ScratchDirectory directory_;
+};
+
+Inputs& SharedInputs() {
+  static Inputs inputs;
+  return inputs;
+}
+
+// What a row is run in: its own folder for what it writes, a folder for programs that stand in
+// for ffmpeg or ffprobe, and the inputs.
+struct Place {
+  const ScratchDirectory& work;
+  const ScratchDirectory& programs;
+
+  std::string Work(const std::string& name) const { return work.Path(name); }
+  std::string Pid(const std::string& program) const { return programs.Path(program + ".pid"); }
+};
+
+using Prepare = std::function<std::vector<std::string>(const Place&)>;  // answers the environment
+using Check = std::function<void(const Place&, const ProcessResult&)>;
+using Meanwhile = std::function<void(const Place&, int)>;
+
+// A stand-in for ffmpeg or ffprobe that notes its process id where the test finds it when its
+// arguments hold `when`, stops itself there if `stop`, and is the real program after that.
+std::vector<std::string> StandIn(const Place& place, const std::string& program, const std::string& when,
+                                 bool stop) {
+  const std::string script = place.programs.Path(program);
+  std::ofstream(script) << "#!/bin/sh\ncase \"$*\" in *" << when << "*) echo $$ > '" << place.Pid(program)
+                        << "'" << (stop ? "; kill -STOP $$" : "") << " ;; esac\nexec " << ProgramPath(program)
+                        << " \"$@\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return {"PATH=" + place.programs.Path() + ":" + std::string(std::getenv("PATH"))};
+}
+
+// The process id a stand-in noted, once it did; 0 after ten seconds without.
+int NotedPid(const std::string& file) {
+  for (int i = 0; i < 2000; ++i) {
+    int pid = 0;
+    if (std::ifstream(file) >> pid) return pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return 0;
+}
+
+bool ProcessGone(int pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
+
+bool AnyEntryStartingWith(const ScratchDirectory& directory, const std::string& start) {
+  for (const std::string& name : directory.Entries()) {
+    if (name.rfind(start, 0) == 0) return true;
+  }
+  return false;
+}
+
+// ffprobe's facts of one stream ("v:0", "a:0"): codec, start and length (a Matroska stream's
+// length is its tag).
+struct Stream {
+  std::string codec;
+  double start = 0.0;
+  double seconds = 0.0;
+};
+
+Stream Probe(const std::string& path, const std::string& stream) {
+  const std::string report =
+      RunProcess({"/usr/bin/env", "ffprobe", "-v", "error", "-select_streams", stream, "-show_entries",
+                  "stream=codec_name,start_time,duration:stream_tags=DURATION", "-of",
+                  "default=noprint_wrappers=1", path})
+          .out;
+  Stream facts;
+  std::istringstream lines(report);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t equals = line.find('=');
+    const std::string key = line.substr(0, equals);
+    const std::string value = line.substr(equals + 1);
+    if (key == "codec_name") facts.codec = value;
+    if (key == "start_time" && value != "N/A") facts.start = std::atof(value.c_str());
+    if (key == "duration" && value != "N/A") facts.seconds = std::atof(value.c_str());
+    if (key == "TAG:DURATION" && facts.seconds == 0.0) {
+      const std::vector<double> parts = {std::atof(value.substr(0, 2).c_str()),
+                                         std::atof(value.substr(3, 2).c_str()),
+                                         std::atof(value.substr(6).c_str())};
+      facts.seconds = parts[0] * 3600 + parts[1] * 60 + parts[2];
+    }
+  }
+  return facts;
+}
+
+// The result has a picture and, when `sound` is not empty, sound of that codec; both last
+// `seconds` and start together, to a frame.
+Check Streams(const std::string& name, const std::string& sound, double seconds) {
+  return [=](const Place& place, const ProcessResult&) {
+    const Stream video = Probe(place.Work(name), "v:0");
+    const Stream audio = Probe(place.Work(name), "a:0");
+    EXPECT_NE(video.codec, "");
+    EXPECT_EQ(audio.codec, sound);
+    EXPECT_NEAR(video.seconds, seconds, kFrame);
+    if (sound.empty()) return;
+    EXPECT_NEAR(audio.seconds, seconds, kFrame);
+    EXPECT_NEAR(audio.start, video.start, kFrame);
+  };
+}
+
+Check Frames(const std::string& name, long long frames) {
+  return [=](const Place& place, const ProcessResult&) {
+    EXPECT_EQ(DescribeClip(place.Work(name)).frames, frames);
+  };
+}
+
+// The frames a damaged clip gave, the number the message says after `said`, fewer than its 60;
+// and as many in the result when there is one.
+Check RenderedFrames(const std::string& said, const std::string& result) {
+  return [=](const Place& place, const ProcessResult& run) {
+    const size_t at = run.err.find(said);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const long long frames = std::atoll(run.err.c_str() + at + said.size());
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, 60);
+    if (!result.empty()) {
+      EXPECT_EQ(DescribeClip(place.Work(result)).frames, frames);
+    }
+  };
+}
+
+struct Row {
+  Row(std::string rowName, std::vector<std::string> rowArguments, int rowExitCode, std::string rowMessage,
+      std::vector<std::string> rowLeft)
+      : name(std::move(rowName)),
+        arguments(std::move(rowArguments)),
+        exitCode(rowExitCode),
+        message(std::move(rowMessage)),
+        left(std::move(rowLeft)) {}
+  Row&& Before(Prepare step) && {
+    prepare = std::move(step);
+    return std::move(*this);
+  }
+  Row&& After(Check step) && {
+    check = std::move(step);
+    return std::move(*this);
+  }
+  Row&& While(Meanwhile step) && {
+    meanwhile = std::move(step);
+    return std::move(*this);
+  }
+  Row&& RunBy(std::string path) && {
+    program = std::move(path);
+    return std::move(*this);
+  }
+
+  std::string name;
+  // After the program's path; "@in.png" is that input, "%out.mp4" a file of the row's folder,
+  // "$PLUGIN" the plugin.
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string message;            // a fragment of standard error; "" when it must be empty
+  std::vector<std::string> left;  // what the row's folder holds afterwards, sorted
+  Prepare prepare;                // files made, programs stood in for
+  Check check;
+  Meanwhile meanwhile;  // while fxhost runs: a signal comes
+  std::string program = VM_FXHOST_PATH;
+};
+
+// A failing row is named by its name, not by its bytes.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+std::string Expanded(const std::string& argument, const Place& place) {
+  if (argument == "$PLUGIN") return VM_PLUGIN_PATH;
+  if (!argument.empty() && argument[0] == '@') return SharedInputs().Path(argument.substr(1));
+  if (!argument.empty() && argument[0] == '%') return place.Work(argument.substr(1));
+  return argument;
+}
+
+Prepare WritePreset(const std::string& parameters) {
+  return [=](const Place& place) {
+    std::ofstream(place.Work("p.json"))
+        << "{\"format\": \"fxhost preset\", \"version\": 1, \"plugin\": \"OV03\",\n"
+        << " \"parameters\": {\n"
+        << parameters << "}}\n";
+    return std::vector<std::string>{};
+  };
+}
+
+std::vector<std::string> Render(const std::string& in, const std::string& out,
+                                std::vector<std::string> extra = {}) {
+  std::vector<std::string> arguments = {"render", "$PLUGIN", "--in", in, "--out", out, "--quiet"};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  return arguments;
+}
+
+// A stand-in stalls (the test stops the real encoder once its temporary file is there; the decoder
+// and ffprobe stop themselves), then the signal comes. fxhost must end within kSignalLimit with
+// the stalled child gone.
+Row Stalled(const std::string& name, const std::string& program, const std::string& when, int signal,
+            std::vector<std::string> arguments, const std::string& temporaryStart) {
+  const bool stopsItself = temporaryStart.empty();
+  return Row(name, std::move(arguments), 255, "interrupted; nothing was written", {})
+      .Before([=](const Place& place) { return StandIn(place, program, when, stopsItself); })
+      .While([=](const Place& place, int fxhost) {
+        const int child = NotedPid(place.Pid(program));
+        ASSERT_GT(child, 0);
+        for (int i = 0; !stopsItself && i < 2000 && !AnyEntryStartingWith(place.work, temporaryStart); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!stopsItself) kill(child, SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // fxhost is blocked on it by now
+        kill(fxhost, signal);
+      })
+      .After([=](const Place& place, const ProcessResult&) {
+        EXPECT_TRUE(ProcessGone(NotedPid(place.Pid(program))));
+      });
+}
+
+std::vector<Row> Rows() {
+  const std::string longStem(244, 'n');  // with ".mp4", 248: fits, but not with a mark beside it
+  const std::string depth = std::string(100000, '[') + std::string(100000, ']');
+  const Prepare versionBeyond = [](const Place& place) {
+    std::ofstream(place.Work("p.json")) << "{\"format\": \"fxhost preset\", \"version\": 1e999}";
+    return std::vector<std::string>{};
+  };
+  const Prepare fifo = [](const Place& place) {
+    mkfifo(place.Work("in.mp4").c_str(), 0600);
+    return std::vector<std::string>{};
+  };
+  const Prepare socketFile = [](const Place& place) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    place.Work("in.mp4").copy(address.sun_path, sizeof address.sun_path - 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    close(socket);
+    return std::vector<std::string>{};
+  };
+  const std::vector<std::string> preset = {"--preset", "%p.json"};
+  const std::vector<std::string> part = {"--start", "1", "--duration", "0.5"};
+  std::vector<Row> rows;
+  // Presets from anywhere.
+  rows.push_back(Row("PresetNumberBeyondADouble", Render("@in.png", "%out.png", preset), 2,
+                     "line 3, key 'Blur Amount': 1e309 is beyond the range of a double", {"p.json"})
+                     .Before(WritePreset("  \"Blur Amount\": 1e309")));
+  rows.push_back(Row("PresetVersionBeyondADouble", Render("@in.png", "%out.png", preset), 2,
+                     "line 1, key 'version': 1e999 is beyond the range of a double", {"p.json"})
+                     .Before(versionBeyond));
+  rows.push_back(Row("PresetKeyTimeBeyondADouble", Render("@in.png", "%out.png", preset), 2,
+                     "line 3, key 'Top.Crop': -1e400 is beyond", {"p.json"})
+                     .Before(WritePreset("  \"Top.Crop\": [[-1e400, 0.5]]")));
+  rows.push_back(Row("PresetNestedTooDeep", Render("@in.png", "%out.png", preset), 2,
+                     "line 3, key 'Top.Crop': lists and objects nest deeper than 32 levels", {"p.json"})
+                     .Before(WritePreset("  \"Top.Crop\": " + depth)));
+  rows.push_back(Row("PresetKeyTwice", Render("@in.png", "%out.png", preset), 2,
+                     "line 4: key 'Shape' is given twice (first on line 3)", {"p.json"})
+                     .Before(WritePreset("  \"Shape\": \"Circle\",\n  \"Shape\": \"Star 5\"")));
+  // Inputs that are no file, and children that stall while a signal comes.
+  rows.push_back(Row("FifoInput", Render("%in.mp4", "%out.mp4"), 1,
+                     "is a FIFO (named pipe); an input must be a regular file", {"in.mp4"})
+                     .Before(fifo));
+  rows.push_back(Row("DeviceInput", Render("/dev/zero", "%out.mp4"), 1, "'/dev/zero' is a device", {}));
+  rows.push_back(
+      Row("SocketInput", Render("%in.mp4", "%out.mp4"), 1, "is a socket", {"in.mp4"}).Before(socketFile));
+  rows.push_back(Stalled("EncoderStalledThenSigterm", "ffmpeg", "pipe:0", SIGTERM,
+                         Render("@in.png", "%out.mp4", {"--frames", "100000"}), "out.partial-"));
+  rows.push_back(
+      Stalled("DecoderStalledThenSigint", "ffmpeg", "pipe:1", SIGINT, Render("@clip.mp4", "%out.mp4"), ""));
+  rows.push_back(
+      Stalled("ProbeStalledThenSigterm", "ffprobe", "file:", SIGTERM, Render("@clip.mp4", "%out.mp4"), ""));
+  // A clip cut in half.
+  rows.push_back(Row("DamagedClip", Render("@half.mp4", "%out.mp4"), 1, "is damaged: it ended after", {})
+                     .After(RenderedFrames("--keep-going writes the ", "")));
+  rows.push_back(Row("DamagedClipKeptGoing", Render("@half.mp4", "%out.mp4", {"--keep-going"}), 0,
+                     "fxhost render: warning: '", {"out.mp4"})
+                     .After(RenderedFrames("The result holds the ", "out.mp4")));
+  // Sound into every kind of result.
+  rows.push_back(Row("AacIntoWebm", Render("@clip.mp4", "%out.webm"), 0, "", {"out.webm"})
+                     .After(Streams("out.webm", "opus", 2.0)));
+  rows.push_back(Row("PcmIntoMp4", Render("@pcm.mov", "%out.mp4"), 0, "", {"out.mp4"})
+                     .After(Streams("out.mp4", "aac", 1.0)));
+  rows.push_back(Row("PcmIntoMkv", Render("@pcm.mov", "%out.mkv"), 0, "", {"out.mkv"})
+                     .After(Streams("out.mkv", "pcm_s16le", 1.0)));
+  rows.push_back(Row("SoundIntoGif", Render("@clip.mp4", "%out.gif", {"--frames", "6"}), 0,
+                     "a .gif file carries no sound, so the input's sound is left out", {"out.gif"})
+                     .After(Frames("out.gif", 6)));
+  rows.push_back(
+      Row("SoundIntoY4m", Render("@clip.mp4", "%out.y4m"), 0, "a .y4m file carries no sound", {"out.y4m"})
+          .After(Streams("out.y4m", "", 2.0)));
+  rows.push_back(Row("SoundLeftOut", Render("@clip.mp4", "%out.mp4", {"--audio", "none"}), 0, "", {"out.mp4"})
+                     .After(Streams("out.mp4", "", 2.0)));
+  rows.push_back(Row("SoundAskedOfAGif", Render("@clip.mp4", "%out.gif", {"--audio", "copy"}), 1,
+                     "--audio copy: a .gif file carries no sound", {}));
+  // Sound and picture start together after --start, whatever the container.
+  for (const auto& [name, sound] : std::vector<std::pair<std::string, std::string>>{
+           {"out.mkv", "aac"}, {"out.mp4", "aac"}, {"out.mov", "aac"}, {"out.webm", "opus"}}) {
+    const std::string kind = name.substr(4);
+    rows.push_back(Row("StartIn" + std::string(1, static_cast<char>(std::toupper(kind[0]))) + kind.substr(1),
+                       Render("@clip.mp4", "%" + name, part), 0, "", {name})
+                       .After(Streams(name, sound, 0.5)));
+  }
+  rows.push_back(Row("StartAsAClockTimeAndSoundEndingWithFrames",
+                     Render("@clip.mp4", "%out.mkv", {"--start", "00:00:00.5", "--frames", "15"}), 0, "",
+                     {"out.mkv"})
+                     .After(Streams("out.mkv", "aac", 0.5)));
+  // Limits that options reach.
+  rows.push_back(Row("FrameCapOnAPicture",
+                     Render("@in.png", "%out.png", {"--duration", "2000", "--fps", "60"}), 1,
+                     "--duration 2000 is 120000 frames at 60 fps; fxhost renders at most 100000 frames", {}));
+  rows.push_back(Row("FrameRateAboveItsBound", Render("@clip.mp4", "%out.mp4", {"--fps", "1e9"}), 2,
+                     "--fps '1e9' is above 1000, the most frames per second fxhost renders", {}));
+  rows.push_back(Row("DurationShorterThanAFrame", Render("@clip.mp4", "%out.mp4", {"--duration", "1e-9"}), 1,
+                     "--duration 1e-09 is shorter than one frame at 30 fps", {}));
+  rows.push_back(Row("SettingBeyondAFloat", Render("@in.png", "%out.png", {"--set", "Blur Amount=1e39"}), 2,
+                     "'1e39' is beyond the range of a float", {}));
+  rows.push_back(Row("StartBeyondADouble", Render("@clip.mp4", "%out.mp4", {"--start", "1e400"}), 2,
+                     "--start '1e400' is beyond the range of a double", {}));
+  rows.push_back(Row("EncoderOptionOfFxhosts",
+                     Render("@clip.mp4", "%out.mp4", {"--video-option", "i=other.mp4"}), 2,
+                     "fxhost sets -i itself", {}));
+  rows.push_back(Row("EncoderOptions",
+                     Render("@clip.mp4", "%out.mp4", {"--video-option", "crf=40", "--video-option", "g=5"}),
+                     0, "", {"out.mp4"})
+                     .After(Frames("out.mp4", 60)));
+  // Output.
+  rows.push_back(Row("StandardOutputOnAFullDisk",
+                     {"-c", "exec \"$0\" info \"$1\" >/dev/full", VM_FXHOST_PATH, VM_PLUGIN_PATH}, 1,
+                     "fxhost: cannot write to standard output: No space left on device", {})
+                     .RunBy("/bin/sh"));
+  rows.push_back(Row("LongClipName", Render("@in.png", "%" + longStem + ".mp4", {"--frames", "3"}), 0, "",
+                     {longStem + ".mp4"}));
+  rows.push_back(
+      Row("LongPictureName", Render("@in.png", "%" + longStem + ".png"), 0, "", {longStem + ".png"}));
+  // A file replaced keeps its permission bits, picture or clip.
+  using std::filesystem::perms;
+  for (const auto& [name, mode] : std::vector<std::pair<std::string, perms>>{
+           {"kept.png", perms::owner_read | perms::owner_write},
+           {"kept.mkv", perms::owner_read | perms::owner_write | perms::group_read}}) {
+    rows.push_back(Row("PermissionsKept" + std::string(name == "kept.png" ? "Picture" : "Clip"),
+                       Render("@in.png", "%" + name, {"--frames", "2"}), 0, "", {name})
+                       .Before([name = name, mode = mode](const Place& place) {
+                         std::ofstream(place.Work(name)) << "old";
+                         std::filesystem::permissions(place.Work(name), mode,
+                                                      std::filesystem::perm_options::replace);
+                         return std::vector<std::string>{};
+                       })
+                       .After([name = name, mode = mode](const Place& place, const ProcessResult&) {
+                         EXPECT_EQ(std::filesystem::status(place.Work(name)).permissions(), mode);
+                         EXPECT_GT(std::filesystem::file_size(place.Work(name)), 3u);
+                       }));
+  }
+  return rows;
+}
+
+class HostileRows : public ::testing::TestWithParam<Row> {};
+
+TEST_P(HostileRows, EndsAsItSaysAndLeavesOnlyItsResult) {
+  const Row& row = GetParam();
+  ScratchDirectory work;
+  ScratchDirectory programs;
+  const Place place{work, programs};
+  const std::vector<std::string> environment = row.prepare ? row.prepare(place) : std::vector<std::string>{};
+  std::vector<std::string> argv = {row.program};
+  for (const std::string& argument : row.arguments) argv.push_back(Expanded(argument, place));
+  double seconds = 0.0;
+  const auto meanwhile = [&](int pid) {
+    if (row.meanwhile) row.meanwhile(place, pid);
+  };
+  const ProcessResult result =
+      RunProcessMeanwhile(argv, environment, meanwhile, row.meanwhile ? kSignalLimit : 120.0, &seconds);
+  EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+  if (row.message.empty()) {
+    EXPECT_EQ(result.err, "");
+  } else {
+    EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(work.Entries(), row.left);
+  if (row.meanwhile) {
+    EXPECT_LT(seconds, kSignalLimit);
+  }
+  if (row.check) row.check(place, result);
+}
+
+INSTANTIATE_TEST_SUITE_P(FxhostHostile, HostileRows, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<Row>& row) { return row.param.name; });
+
+}  // namespace
+}  // namespace vmtest
