@@ -24,8 +24,8 @@ fxhost/clips        fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/
 fxhost/ffgl         fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/ gl/ host/ fx/color.h fx/clamp.h  the FFGL host side knows no preset, sheet or command
 fxhost/presets      fxhost/presets/ fxhost/ffgl/ fxhost/platform/ fxhost/text/ fx/color.h fx/clamp.h  presets know no sheet or command
 fxhost/gallery      fxhost/gallery/ fxhost/presets/ fxhost/ffgl/ fxhost/pictures/ fxhost/platform/ fxhost/text/  sheets know no command
+fxhost/preview      fxhost/preview/ fxhost/presets/ fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/  the page and its server know no command
 fxhost/command_line fxhost/                                  the commands stand on every room of the host
-fxhost/preview      fxhost/                                  the preview is a command with a server: it stands where the commands do
 bench               bench/ fxhost/ gl/ host/                 the benchmarks drive the plugin through the headless host
 '
 # Folders whose files are the project's own: an include of one of them is checked, any other

@@ -13,6 +13,9 @@ struct FrameRate {
   double perSecond = 0.0;
 };
 
+// The rate a still picture's frames run at when no rate is given.
+constexpr const char* kPictureFrameRate = "60";
+
 struct ClipInfo {
   int width = 0;  // as decoded: sides swapped for a clip stored turned by 90 degrees
   int height = 0;

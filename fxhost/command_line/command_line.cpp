@@ -10,7 +10,7 @@
 #include "fxhost/command_line/preset_command.h"
 #include "fxhost/command_line/render_command.h"
 #include "fxhost/command_line/testpicture_command.h"
-#include "fxhost/preview/preview_command.h"
+#include "fxhost/command_line/preview_command.h"
 #include "fxhost/text/closest_names.h"
 
 namespace fxhost {

@@ -15,9 +15,6 @@
 
 namespace fxhost {
 
-// The frame rate of a picture's frames when --fps does not give one.
-constexpr const char* kPictureFrameRate = "60";
-
 struct RenderPlan {
   // In: the picture (premultiplied), or a clip when clipIn.
   bool clipIn = false;

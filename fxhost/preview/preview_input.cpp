@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fxhost/command_line/render_plan.h"
-
 namespace fxhost {
 namespace {
 

@@ -1,8 +1,8 @@
-#include "fxhost/preview/preview_command.h"
+#include "fxhost/command_line/preview_command.h"
 
 #include "fxhost/command_line/command_help.h"
+#include "fxhost/command_line/preview_serve.h"
 #include "fxhost/command_line/render_inputs.h"
-#include "fxhost/preview/preview_serve.h"
 
 namespace fxhost {
 namespace {

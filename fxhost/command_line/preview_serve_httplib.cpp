@@ -7,14 +7,14 @@
 #include <sstream>
 
 #include "fxhost/command_line/command.h"
+#include "fxhost/command_line/preview_command.h"
+#include "fxhost/command_line/preview_serve.h"
 #include "fxhost/command_line/render_inputs.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/pictures/test_picture.h"
 #include "fxhost/platform/interruption.h"
-#include "fxhost/preview/preview_command.h"
 #include "fxhost/preview/preview_renderer.h"
-#include "fxhost/preview/preview_serve.h"
 #include "fxhost/preview/preview_server.h"
 
 namespace fxhost {

@@ -1,7 +1,7 @@
 // The Windows build has no HTTP server library (its cross build takes no Debian library but headers),
 // so fxhost preview stops there with why.
 #include "fxhost/command_line/command.h"
-#include "fxhost/preview/preview_serve.h"
+#include "fxhost/command_line/preview_serve.h"
 
 namespace fxhost {
 
