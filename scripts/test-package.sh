@@ -13,10 +13,7 @@
 #   scripts/test-package.sh [LINUX_BUILD_DIR] [WORK_DIR]     (default build/, build-package/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# wine draws on a display of its own, whatever display the caller has.
-if [[ -z ${VM_PACKAGE_XVFB:-} ]]; then
-  VM_PACKAGE_XVFB=1 exec xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" bash "$0" "$@"
-fi
+source "$root/scripts/under_wine.sh"
 script=test-package
 source "$root/scripts/steps.sh"
 source "$root/scripts/checks.sh"
@@ -33,11 +30,7 @@ linux_folder=$work/unpacked/linux/$linux_name
 windows_folder=$work/unpacked/windows/$windows_name
 outputs=$work/outputs
 
-# Both sides draw with llvmpipe, the same rasteriser, whatever graphics the machine has.
-export LIBGL_ALWAYS_SOFTWARE=1
-# wine: a prefix of its own in the work folder, quiet, and no Mono or Gecko to install.
-export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine_dir=/usr/lib/wine
+use_wine "$work/wine"
 
 # The second run differs from the first in everything that must not reach the archives.
 second_run() {

@@ -7,10 +7,7 @@
 #   scripts/test-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR]   (default build-windows/, build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# Everything below runs on a display of its own, whatever display the caller has.
-if [[ -z ${VM_WINDOWS_XVFB:-} ]]; then
-  VM_WINDOWS_XVFB=1 exec xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" bash "$0" "$@"
-fi
+source "$root/scripts/under_wine.sh"
 script=test-windows
 source "$root/scripts/steps.sh"
 source "$root/scripts/checks.sh"
@@ -19,11 +16,7 @@ windows_dir=$(cd "${1:-$root/build-windows}" && pwd)
 linux_dir=$(cd "${2:-$root/build}" && pwd)
 plugin_name="Olvanworks Veilmark4"
 
-# Both sides draw with llvmpipe, the same rasteriser, whatever graphics the machine has.
-export LIBGL_ALWAYS_SOFTWARE=1
-# wine: a prefix of its own in the build folder, quiet, and no Mono or Gecko to install.
-export WINEPREFIX=$windows_dir/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine_dir=/usr/lib/wine
+use_wine "$windows_dir/wine"
 
 # fxhost SIDE NAME ARGUMENTS...: the Linux or the Windows fxhost, run in the Windows build
 # folder, with "{plugin}" and "{out}" standing for that side's plugin and its file NAME.
