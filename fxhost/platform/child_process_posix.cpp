@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 
 #include "fxhost/platform/child_process.h"
 #include "fxhost/platform/interruption.h"
+#include "fxhost/platform/temporary_file.h"
 
 extern char** environ;
 
@@ -28,15 +28,6 @@ constexpr int kWaitStepMilliseconds = 10;
 // How long a child asked to stop (SIGTERM) may take before it is killed (SIGKILL).
 constexpr std::chrono::milliseconds kStopGrace{200};
 
-// A new file for the child's standard error, already unlinked, so that nothing stays behind.
-int MakeErrorFile() {
-  const char* directory = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") + "/fxhost-stderr-XXXXXX";
-  const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
-  if (descriptor >= 0) unlink(pattern.c_str());
-  return descriptor;
-}
 
 void CloseDescriptor(int* descriptor) {
   if (*descriptor >= 0) close(*descriptor);
@@ -159,7 +150,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, ChildPipe pipe, s
   // A child that stops reading must not end fxhost: writes to it fail with EPIPE instead.
   std::signal(SIGPIPE, SIG_IGN);
   int ends[2] = {-1, -1};
-  errorFile_ = MakeErrorFile();
+  errorFile_ = OpenUnlinkedTemporaryFile("fxhost-stderr");
   if (errorFile_ < 0 || pipe2(ends, O_CLOEXEC) != 0) {
     *error = "cannot run '" + argv[0] + "': " + std::strerror(errno);
     CloseDescriptor(&errorFile_);

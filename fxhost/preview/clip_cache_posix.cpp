@@ -1,12 +1,11 @@
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "fxhost/clips/clip_reader.h"
 #include "fxhost/platform/interruption.h"
+#include "fxhost/platform/temporary_file.h"
 #include "fxhost/preview/clip_cache.h"
 #include "fxhost/text/number_text.h"
 
@@ -16,15 +15,6 @@ namespace {
 constexpr std::uint64_t kChannels = 4;
 constexpr int kMaxFrames = 1 << 30;
 
-// A new file in the temporary folder, already unlinked.
-int MakeCacheFile() {
-  const char* directory = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") + "/fxhost-preview-XXXXXX";
-  const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
-  if (descriptor >= 0) unlink(pattern.c_str());
-  return descriptor;
-}
 
 }  // namespace
 
@@ -33,7 +23,7 @@ bool ClipCache::Fill(const std::string& path, const ClipInfo& info, std::uint64_
   Close();
   width_ = info.width;
   height_ = info.height;
-  file_ = MakeCacheFile();
+  file_ = OpenUnlinkedTemporaryFile("fxhost-preview");
   if (file_ < 0) {
     *error = std::string("cannot make a temporary file for the clip's frames: ") + std::strerror(errno);
     return false;
