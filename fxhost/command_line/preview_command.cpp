@@ -1,7 +1,7 @@
 #include "fxhost/command_line/preview_command.h"
 
 #include "fxhost/command_line/command_help.h"
-#include "fxhost/command_line/preview_serve.h"
+#include "fxhost/command_line/preview_run.h"
 #include "fxhost/command_line/render_inputs.h"
 
 namespace fxhost {
@@ -9,20 +9,21 @@ namespace {
 
 constexpr int kMaxPort = 65535;
 
-bool IsEveryAddress(const std::string& address) {
-  return address.empty() || address == "0.0.0.0" || address == "::" || address == "[::]";
-}
-
 bool ReadPreviewArguments(const CommandOptions& options, PreviewArguments* arguments, std::string* error) {
   if (!ReadSizeOption(options, "--size", &arguments->width, &arguments->height, error)) return false;
   if (options.Has("--port") && !ParseCount(options.Value("--port"), 1, kMaxPort, &arguments->port)) {
     *error = "--port '" + options.Value("--port") + "' is not a port 1 to " + std::to_string(kMaxPort);
     return false;
   }
-  arguments->address = options.Value("--address", kLoopbackAddress);
-  if (IsEveryAddress(arguments->address)) {
-    *error = "--address '" + arguments->address +
-             "' means every address of this machine; give the one address the browser will use";
+  const std::string address = options.Value("--address", kLoopbackAddress);
+  std::string why;
+  if (!ReadServingAddress(address, &arguments->address, &why)) {
+    *error = "--address '" + address + "' " + why;
+    return false;
+  }
+  if (arguments->address.unspecified) {
+    *error = "--address '" + address + "' means every address of this machine; give the one address the "
+             "browser will use";
     return false;
   }
   return true;

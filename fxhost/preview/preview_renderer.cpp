@@ -65,7 +65,7 @@ PublishedFrame PreviewRenderer::Render(const PreviewSettings& settings) {
   if (SendValues(effective, published.hostTime, &presetValues, &published.error) &&
       Draw(published.frame, published.hostTime, &published)) {
     Preset preset = PresetOfValues(description, presetValues);
-    KeepPresetKeys(settings.preset, effective.tracks, &preset);
+    if (settings.preset != nullptr) KeepPresetKeys(*settings.preset, effective.tracks, &preset);
     published.presetText = PresetText(preset);
   }
   Describe(&published);

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,12 +168,13 @@ TEST(PreviewSettings, UploadedPresetsReadAsPresetFilesAndReplaceTheSettings) {
     PreviewSettings settings;
     std::string error;
     ASSERT_TRUE(fxhost::ApplySets({"Invert.Mask=on"}, Plugin(), &settings, &error));
-    EXPECT_EQ(fxhost::LoadPreset(text, path, Plugin(), &settings, &error), fileRead) << text;
+    std::shared_ptr<const fxhost::Preset> preset;
+    EXPECT_EQ(fxhost::ReadPreviewPreset(text, path, Plugin(), &preset, &error), fileRead) << text;
     if (!fileRead) {
       EXPECT_EQ(error, fileError);
-      EXPECT_EQ(settings.sets, std::vector<std::string>{"Invert.Mask=on"});
       continue;
     }
+    fxhost::UsePreset(preset, path, &settings);
     const ParamSettings loaded = fxhost::EffectiveSettings(settings, Plugin());
     EXPECT_TRUE(settings.sets.empty());
     EXPECT_EQ(Held(loaded.values), Held(fromFile.values));

@@ -1,11 +1,13 @@
-// fxhost preview's serving, which only the Linux build does: the Windows build answers that it
-// cannot, as its gallery answers that it cannot draw labels.
+// fxhost preview from its read arguments to its exit: the session, the input, the first frame and
+// the server opened in order, the page served and the settings drawn until Ctrl-C or SIGTERM, then
+// everything released in the opposite order.
 #pragma once
 
 #include <ostream>
 #include <string>
 
 #include "fxhost/command_line/command_options.h"
+#include "fxhost/preview/serving_address.h"
 
 namespace fxhost {
 
@@ -15,7 +17,7 @@ struct PreviewArguments {
   int width = 0;  // 0: the input's size
   int height = 0;
   int port = 0;  // 0: a free one
-  std::string address = kLoopbackAddress;
+  ServingAddress address{kLoopbackAddress, false, true};
 };
 
 // Renders through the plugin and serves the page until Ctrl-C or SIGTERM; the page's address is

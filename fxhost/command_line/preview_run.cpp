@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "fxhost/command_line/command.h"
 #include "fxhost/command_line/preview_command.h"
-#include "fxhost/command_line/preview_serve.h"
+#include "fxhost/command_line/preview_run.h"
 #include "fxhost/command_line/render_inputs.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/png_io.h"
@@ -16,6 +18,7 @@
 #include "fxhost/platform/interruption.h"
 #include "fxhost/preview/preview_renderer.h"
 #include "fxhost/preview/preview_server.h"
+#include "fxhost/preview/stop_deadline.h"
 
 namespace fxhost {
 namespace {
@@ -56,7 +59,11 @@ bool OpenInput(const RenderSession& session, const std::string& path, const Prev
 bool FirstSettings(const PluginDescription& description, const CommandOptions& options,
                    PreviewSettings* first, std::string* error) {
   first->presetName = options.Value(kPresetOption.name);
-  if (!first->presetName.empty() && !ReadPresetFile(first->presetName, &first->preset, error)) return false;
+  if (!first->presetName.empty()) {
+    Preset preset;
+    if (!ReadPresetFile(first->presetName, &preset, error)) return false;
+    first->preset = std::make_shared<const Preset>(std::move(preset));
+  }
   return ApplySets(options.Values(kSetOption.name), description, first, error);
 }
 
@@ -151,40 +158,50 @@ int OpenPreview(const CommandOptions& options, const PreviewArguments& arguments
   return kExitSuccess;
 }
 
+// Serves the page and draws the settings it sends until Ctrl-C or SIGTERM.
+void Serve(const PreviewArguments& arguments, const PreviewSettings& first, const std::string& said,
+           Preview* preview, std::ostream& out, std::ostream& err) {
+  SettingsMailbox mailbox(first);
+  const PreviewContext context{RequestGuard{MakeToken(), arguments.address.text},
+                               &preview->session.Description(),
+                               &preview->input,
+                               FactsOfPage(preview->input, arguments),
+                               &mailbox,
+                               &preview->board};
+  preview->server.Start(&context);
+  out << PageAddress(arguments.address.text, preview->server.Port(), context.guard.token) << std::endl;
+  err << said;
+  if (!arguments.address.loopback) {
+    err << kPrefix << "serving on " << arguments.address.text
+        << ", which other machines may reach: whoever has the address above can see the frames and change "
+           "the settings\n";
+  }
+  RenderUntilInterrupted(mailbox, &preview->renderer, &preview->board, first.version);
+  Close(preview);
+}
+
 }  // namespace
 
 int ServePreview(const CommandOptions& options, const PreviewArguments& arguments, std::ostream& out,
                  std::ostream& err) {
   CatchInterruptions();
+  StopDeadline deadline;
+  deadline.Start(&err, std::string(kPrefix) + "interrupted; stopped without waiting for the plugin's frame\n");
   Preview preview;
   PreviewSettings first;
   std::ostringstream said;
   const int kept = SetStandardOutputAside();
-  const int status = OpenPreview(options, arguments, &preview, &first, said);
+  int status = OpenPreview(options, arguments, &preview, &first, said);
   PutStandardOutputBack(kept);
-  if (status != kExitSuccess) {
-    err << said.str();
-    return status;
+  if (status == kExitSuccess && WasInterrupted()) {
+    Close(&preview);
+    said << kPrefix << "interrupted before the page was served\n";
+    status = kExitInterrupted;
   }
-  SettingsMailbox mailbox(first);
-  const PreviewContext context{RequestGuard{MakeToken(), arguments.address},
-                               &preview.session.Description(),
-                               &preview.input,
-                               FactsOfPage(preview.input, arguments),
-                               &mailbox,
-                               &preview.board};
-  preview.server.Start(&context);
-  out << PageAddress(arguments.address, preview.server.Port(), context.guard.token) << std::endl;
-  err << said.str();
-  if (arguments.address != kLoopbackAddress) {
-    err << kPrefix << "serving on " << arguments.address
-        << ", which other machines may reach: whoever has the address above can see the frames and change "
-           "the settings\n";
-  }
-  RenderUntilInterrupted(mailbox, &preview.renderer, &preview.board, first.version);
-  Close(&preview);
-  err << kPrefix << "stopped\n";
-  return kExitSuccess;
+  if (status == kExitSuccess) Serve(arguments, first, said.str(), &preview, out, err);
+  deadline.Finish();
+  err << (status == kExitSuccess ? std::string(kPrefix) + "stopped\n" : said.str());
+  return status;
 }
 
 }  // namespace fxhost
