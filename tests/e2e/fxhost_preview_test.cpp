@@ -499,6 +499,38 @@ TEST(FxhostPreview, MistakesOnTheCommandLineAreNamedBeforeAnythingIsServed) {
   }
 }
 
+// Loopback in any spelling serves on that address as the system writes it, with no warning that
+// other machines may reach it; the page answers to the address printed.
+TEST(FxhostPreview, LoopbackInAnySpellingServesWithoutAWarning) {
+  struct Case {
+    const char* given;
+    const char* printed;  // the start of the page's address
+  };
+  const std::vector<Case> cases = {
+      {"localhost", "http://127.0.0.1:"},
+      {"127.1", "http://127.0.0.1:"},
+      {"::1", "http://[::1]:"},
+  };
+  for (const Case& test : cases) {
+    ServingProcess process;
+    ASSERT_TRUE(process.Start({VM_FXHOST_PATH, "preview", VM_PLUGIN_PATH, "--size", kSize, "--address", test.given}));
+    std::string address;
+    ASSERT_TRUE(process.ReadLine(kStartWait, &address)) << test.given << ": " << process.ErrorOutput();
+    EXPECT_EQ(address.rfind(test.printed, 0), 0u) << test.given << ": " << address;
+    if (address.rfind("http://127.0.0.1:", 0) == 0) {
+      const size_t root = address.find('/', 7);
+      const std::string host = address.substr(7, root - 7);
+      EXPECT_EQ(ExchangeHttp(std::stoi(host.substr(host.find(':') + 1)), HttpRequestText("GET", address.substr(root), {"Host: " + host}))
+                    .status,
+                200)
+          << test.given;
+    }
+    ASSERT_TRUE(process.Signal(SIGTERM));
+    EXPECT_EQ(process.Wait(kExitWait), 0) << test.given;
+    EXPECT_EQ(process.ErrorOutput(), "fxhost preview: stopped\n") << test.given;
+  }
+}
+
 // The plugin writes its shader diagnostics to standard output; while the preview opens they go to
 // standard error, so standard output holds the address or nothing.
 TEST(FxhostPreview, APluginThatCannotMakeAnInstanceIsNamedWithNothingOnStandardOutput) {
