@@ -22,7 +22,8 @@ bool ReadPreviewArguments(const CommandOptions& options, PreviewArguments* argum
     return false;
   }
   if (arguments->address.unspecified) {
-    *error = "--address '" + address + "' means every address of this machine; give the one address the "
+    *error = "--address '" + address +
+             "' means every address of this machine; give the one address the "
              "browser will use";
     return false;
   }
@@ -54,11 +55,13 @@ const Command& PreviewCommand() {
        {"--size", "WxH", "the frame's size (default: the input's size; the input is stretched)"},
        {"--port", "N", "the port to serve on (default: a free one)"},
        {"--address", "ADDRESS",
-        "the address to serve on (default 127.0.0.1: this machine only); any loopback address (localhost, ::1) "
+        "the address to serve on (default 127.0.0.1: this machine only); any loopback address (localhost, "
+        "::1) "
         "serves without a word, another address of this machine lets other machines open the page, with a "
         "warning, and every address at once (0.0.0.0, ::, in any spelling) is refused"}},
       "The first line printed is the page's address, with a random token that every request must carry; "
-      "then fxhost serves until Ctrl-C or SIGTERM, which end it within a second. The page shows the frame and every parameter as a "
+      "then fxhost serves until Ctrl-C or SIGTERM, which end it within a second. The page shows the frame "
+      "and every parameter as a "
       "control in the plugin's groups, with the plugin's own display text. Each change draws a new frame; "
       "changes made faster than frames are drawn coalesce, the latest winning. The frame is the PNG fxhost "
       "render writes for the same settings and host time, byte for byte, and \"Copy command\" gives that "

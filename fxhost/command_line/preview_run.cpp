@@ -1,3 +1,5 @@
+#include "fxhost/command_line/preview_run.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +12,6 @@
 
 #include "fxhost/command_line/command.h"
 #include "fxhost/command_line/preview_command.h"
-#include "fxhost/command_line/preview_run.h"
 #include "fxhost/command_line/render_inputs.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/png_io.h"
@@ -186,7 +187,8 @@ int ServePreview(const CommandOptions& options, const PreviewArguments& argument
                  std::ostream& err) {
   CatchInterruptions();
   StopDeadline deadline;
-  deadline.Start(&err, std::string(kPrefix) + "interrupted; stopped without waiting for the plugin's frame\n");
+  deadline.Start(&err,
+                 std::string(kPrefix) + "interrupted; stopped without waiting for the plugin's frame\n");
   Preview preview;
   PreviewSettings first;
   std::ostringstream said;

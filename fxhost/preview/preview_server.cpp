@@ -152,10 +152,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // reads "no limit" as a limit of nothing when a length is declared, so it is the largest.)
     parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
     Arm(Limits().headerTime);
-    http::async_read_header(socket_, buffer_, *parser_,
-                            [self = shared_from_this()](const ErrorCode& failure, size_t /*bytes*/) {
-                              self->OnHeader(failure);
-                            });
+    http::async_read_header(
+        socket_, buffer_, *parser_,
+        [self = shared_from_this()](const ErrorCode& failure, size_t /*bytes*/) { self->OnHeader(failure); });
   }
 
   void OnHeader(const ErrorCode& failure) {
@@ -171,7 +170,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     request_.host = std::string(header[http::field::host]);
     request_.origin = std::string(header[http::field::origin]);
     if (parser_->content_length())
-      request_.declaredLength = static_cast<long long>(std::min<std::uint64_t>(*parser_->content_length(), LLONG_MAX));
+      request_.declaredLength =
+          static_cast<long long>(std::min<std::uint64_t>(*parser_->content_length(), LLONG_MAX));
     PreviewResponse refusal;
     // A refused request's body is never read, so nothing more can be read on the connection.
     if (!AdmitPreviewRequest(request_, *serving_.context, &bodyLimit_, &refusal))
@@ -204,15 +204,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
                     true);
     }
     if (!IsMalformed(failure)) return Close();
-    Answer(Refusal(kHttpBadRequest, "the request is not HTTP/1.1 as fxhost preview reads it: " + failure.message()),
+    Answer(Refusal(kHttpBadRequest,
+                   "the request is not HTTP/1.1 as fxhost preview reads it: " + failure.message()),
            true);
   }
 
   void ReadBody() {
     Arm(Limits().bodyTime);
-    http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](const ErrorCode& failure, size_t) {
-      self->OnBody(failure);
-    });
+    http::async_read(
+        socket_, buffer_, *parser_,
+        [self = shared_from_this()](const ErrorCode& failure, size_t) { self->OnBody(failure); });
   }
 
   // A body cut short, by the time limit or by the client, goes to the routes as it came, which
@@ -221,9 +222,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Disarm();
     if (closed_) return;
     if (failure == http::error::body_limit) {
-      return Answer(Refusal(kHttpPayloadTooLarge,
-                            "the body is longer than the " + std::to_string(bodyLimit_) + " bytes this request takes"),
-                    true);
+      return Answer(
+          Refusal(kHttpPayloadTooLarge,
+                  "the body is longer than the " + std::to_string(bodyLimit_) + " bytes this request takes"),
+          true);
     }
     if (failure && !timedOut_ && failure != http::error::partial_message) return Close();
     closeAfter_ = static_cast<bool>(failure);
@@ -280,10 +282,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void Drain() {
-    socket_.async_read_some(asio::buffer(drained_), [self = shared_from_this()](const ErrorCode& failure, size_t) {
-      if (failure || self->closed_) return self->Close();
-      self->Drain();
-    });
+    socket_.async_read_some(asio::buffer(drained_),
+                            [self = shared_from_this()](const ErrorCode& failure, size_t) {
+                              if (failure || self->closed_) return self->Close();
+                              self->Drain();
+                            });
   }
 
   PreviewServing& serving_;
@@ -328,7 +331,8 @@ bool PreviewServing::MakeRoom() {
   if (open.size() < limits.connections) return true;
   Connection* longest = nullptr;
   for (Connection* connection : open) {
-    if (connection->IsWaiting() && (longest == nullptr || connection->WaitingSince() < longest->WaitingSince()))
+    if (connection->IsWaiting() &&
+        (longest == nullptr || connection->WaitingSince() < longest->WaitingSince()))
       longest = connection;
   }
   if (longest == nullptr) return false;
@@ -361,11 +365,13 @@ PreviewServer::~PreviewServer() = default;
 namespace {
 
 std::string BindFailure(const ServingAddress& address, int port, const ErrorCode& failure) {
-  const std::string where = "cannot serve on " + address.text + (port == 0 ? "" : " port " + std::to_string(port));
+  const std::string where =
+      "cannot serve on " + address.text + (port == 0 ? "" : " port " + std::to_string(port));
   namespace errc = boost::system::errc;
   if (failure == errc::address_in_use) return where + ": another program serves on that port";
   if (failure == errc::address_not_available) return where + ": it is not an address of this machine";
-  if (failure == errc::permission_denied) return where + ": the system does not let this program use that port";
+  if (failure == errc::permission_denied)
+    return where + ": the system does not let this program use that port";
   return where + ": " + failure.message();
 }
 
@@ -376,7 +382,8 @@ bool PreviewServer::Bind(const ServingAddress& address, int port, std::string* e
   serving_ = std::make_unique<PreviewServing>();
   tcp::acceptor& acceptor = serving_->acceptor;
   ErrorCode failure;
-  const tcp::endpoint endpoint(asio::ip::make_address(address.text, failure), static_cast<unsigned short>(port));
+  const tcp::endpoint endpoint(asio::ip::make_address(address.text, failure),
+                               static_cast<unsigned short>(port));
   if (!failure) acceptor.open(endpoint.protocol(), failure);
   if (!failure && !OwnThePort(static_cast<std::uintptr_t>(acceptor.native_handle())))
     failure = asio::error::access_denied;

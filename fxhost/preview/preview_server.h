@@ -22,7 +22,8 @@ class PreviewServing;
 struct ServerLimits {
   size_t connections = 64;
   size_t headerBytes = 16 * 1024;  // the request line and every header line together
-  std::chrono::milliseconds headerTime{10000};  // from the connection, or the last answer, to the header's end
+  std::chrono::milliseconds headerTime{
+      10000};  // from the connection, or the last answer, to the header's end
   std::chrono::milliseconds bodyTime{30000};
   std::chrono::milliseconds writeTime{60000};  // for one answer
   std::chrono::milliseconds lingerTime{2000};  // reading what a refused client still sends

@@ -79,7 +79,8 @@ bool ReadPreviewPreset(const std::string& text, const std::string& name, const P
                        std::shared_ptr<const Preset>* preset, std::string* error) {
   Preset read;
   ParamSettings checked;
-  if (!ParsePresetText(text, name, &read, error) || !ReadPresetSettings(read, name, description, &checked, error))
+  if (!ParsePresetText(text, name, &read, error) ||
+      !ReadPresetSettings(read, name, description, &checked, error))
     return false;
   *preset = std::make_shared<const Preset>(std::move(read));
   return true;

@@ -18,7 +18,8 @@ ip::address Unmapped(const ip::address& address) {
 }
 
 std::string WithoutBrackets(const std::string& given) {
-  if (given.size() >= 2 && given.front() == '[' && given.back() == ']') return given.substr(1, given.size() - 2);
+  if (given.size() >= 2 && given.front() == '[' && given.back() == ']')
+    return given.substr(1, given.size() - 2);
   return given;
 }
 
@@ -35,7 +36,8 @@ std::vector<ip::address> Resolve(const std::string& host, std::string* error) {
   for (const ip::tcp::resolver::results_type::value_type& entry : found)
     addresses.push_back(Unmapped(entry.endpoint().address()));
   if (addresses.empty())
-    *error = "is not an address, nor a name the system knows" + (failure ? " (" + failure.message() + ")" : "");
+    *error =
+        "is not an address, nor a name the system knows" + (failure ? " (" + failure.message() + ")" : "");
   return addresses;
 }
 
@@ -49,10 +51,11 @@ bool ReadServingAddress(const std::string& given, ServingAddress* address, std::
   }
   const std::vector<ip::address> addresses = Resolve(host, error);
   if (addresses.empty()) return false;
-  const auto v4 = std::find_if(addresses.begin(), addresses.end(), [](const ip::address& a) { return a.is_v4(); });
+  const auto v4 =
+      std::find_if(addresses.begin(), addresses.end(), [](const ip::address& a) { return a.is_v4(); });
   address->text = (v4 != addresses.end() ? *v4 : addresses.front()).to_string();
-  address->unspecified =
-      std::any_of(addresses.begin(), addresses.end(), [](const ip::address& a) { return a.is_unspecified(); });
+  address->unspecified = std::any_of(addresses.begin(), addresses.end(),
+                                     [](const ip::address& a) { return a.is_unspecified(); });
   address->loopback =
       std::all_of(addresses.begin(), addresses.end(), [](const ip::address& a) { return a.is_loopback(); });
   return true;

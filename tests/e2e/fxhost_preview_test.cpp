@@ -340,14 +340,16 @@ TEST(FxhostPreview, IdleSlowAndFloodingClientsNeitherStarveThePageNorHoldCtrlC) 
     ASSERT_TRUE(preview.Started()) << preview.Process().ErrorOutput();
     const std::string requestLine = "GET " + preview.Root() + " HTTP/1.1\r\n";
     std::vector<std::unique_ptr<HeldConnection>> held;
-    for (int i = 0; i < test.idle + test.slow; ++i) held.push_back(std::make_unique<HeldConnection>(preview.Port()));
+    for (int i = 0; i < test.idle + test.slow; ++i)
+      held.push_back(std::make_unique<HeldConnection>(preview.Port()));
     for (int i = test.idle; i < test.idle + test.slow; ++i) held[static_cast<size_t>(i)]->Send(requestLine);
     std::atomic<bool> done{false};
     std::thread slow([&] {
       for (int tick = 1; !done; ++tick) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (tick % 40 != 0) continue;
-        for (int i = test.idle; i < test.idle + test.slow; ++i) held[static_cast<size_t>(i)]->Send("X-Slow: 1\r\n");
+        for (int i = test.idle; i < test.idle + test.slow; ++i)
+          held[static_cast<size_t>(i)]->Send("X-Slow: 1\r\n");
       }
     });
     const long long memoryBefore = preview.Process().PeakMemoryKiB();
@@ -357,7 +359,8 @@ TEST(FxhostPreview, IdleSlowAndFloodingClientsNeitherStarveThePageNorHoldCtrlC) 
       HeldConnection flood(preview.Port());
       std::string lines;
       while (lines.size() < 65536) lines += "X-Flood: " + std::string(100, 'a') + "\r\n";
-      for (bool sending = flood.Send(requestLine); sending && flooded < kFloodBytes; flooded += lines.size()) {
+      for (bool sending = flood.Send(requestLine); sending && flooded < kFloodBytes;
+           flooded += lines.size()) {
         sending = flood.Send(lines);
         floodAnswer += flood.Receive(std::chrono::milliseconds(0));
       }
@@ -388,10 +391,11 @@ TEST(FxhostPreview, ABodyShorterThanItsLengthChangesNothing) {
   ASSERT_TRUE(preview.Started()) << preview.Process().ErrorOutput();
   const std::string body = SetBody({"Blur Area=Everywhere"});
   HeldConnection client(preview.Port());
-  ASSERT_TRUE(client.Send(HttpRequestText("POST", preview.Root() + "set",
-                                          {"Host: 127.0.0.1:" + std::to_string(preview.Port()), preview.Origin(),
-                                           "Content-Length: " + std::to_string(body.size() + 20)}) +
-                          body));
+  ASSERT_TRUE(
+      client.Send(HttpRequestText("POST", preview.Root() + "set",
+                                  {"Host: 127.0.0.1:" + std::to_string(preview.Port()), preview.Origin(),
+                                   "Content-Length: " + std::to_string(body.size() + 20)}) +
+                  body));
   client.EndSending();
   const HttpReply reply = ParseHttpReply(client.Receive(kExitWait));
   EXPECT_EQ(reply.status, 400);
@@ -410,8 +414,9 @@ TEST(FxhostPreview, APresetSavedFromThePageLoadsBack) {
   // Written tight, the keys take 6 bytes each; saved, "[0, 0], " takes 8.
   std::string keys = "[0,0]";
   while (keys.size() < 950 * 1024) keys += ",[0,1]";
-  const std::string loaded = R"({"format": "fxhost preset", "version": 1, "plugin": "OV03", "parameters": {"Top.Crop": [)" +
-                             keys + "]}}";
+  const std::string loaded =
+      R"({"format": "fxhost preset", "version": 1, "plugin": "OV03", "parameters": {"Top.Crop": [)" + keys +
+      "]}}";
   preview.FrameOf(preview.Change("preset?name=keys.json", loaded));
   const HttpReply saved = preview.Get("preset");
   ASSERT_EQ(saved.status, 200) << saved.body;
@@ -438,9 +443,10 @@ TEST(FxhostPreview, ASignalAtAnyMomentEndsItWithinASecond) {
     ScratchDirectory folder;
     std::filesystem::create_directory(folder.Path("tmp"));
     ServingProcess process;
-    ASSERT_TRUE(process.Start({VM_FXHOST_PATH, "preview", VM_PLUGIN_PATH, "--size", "1024x1024", "--set",
-                               "Blur Area=Everywhere", "--set", "Blur Type=Lens Bokeh", "--set", "Blur Amount=1"},
-                              {"TMPDIR=" + folder.Path("tmp")}));
+    ASSERT_TRUE(
+        process.Start({VM_FXHOST_PATH, "preview", VM_PLUGIN_PATH, "--size", "1024x1024", "--set",
+                       "Blur Area=Everywhere", "--set", "Blur Type=Lens Bokeh", "--set", "Blur Amount=1"},
+                      {"TMPDIR=" + folder.Path("tmp")}));
     std::this_thread::sleep_for(test.after);
     const Clock::time_point signalled = Clock::now();
     for (int i = 0; i < test.signals; ++i) {
@@ -456,7 +462,8 @@ TEST(FxhostPreview, ASignalAtAnyMomentEndsItWithinASecond) {
     if (served) {
       EXPECT_EQ(status, 0) << test.what << ": " << process.ErrorOutput();
     } else {
-      EXPECT_TRUE(status == 255 || status == -1) << test.what << ": " << status << " " << process.ErrorOutput();
+      EXPECT_TRUE(status == 255 || status == -1)
+          << test.what << ": " << status << " " << process.ErrorOutput();
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path("tmp"))) << test.what;
   }
@@ -478,7 +485,9 @@ TEST(FxhostPreview, MistakesOnTheCommandLineAreNamedBeforeAnythingIsServed) {
       {{"--address", "::"}, 2, "fxhost preview: --address '::' means every address of this machine"},
       {{"--address", "::0"}, 2, "fxhost preview: --address '::0' means every address of this machine"},
       {{"--address", "[::]"}, 2, "fxhost preview: --address '[::]' means every address of this machine"},
-      {{"--address", "0.0.0.00"}, 2, "fxhost preview: --address '0.0.0.00' means every address of this machine"},
+      {{"--address", "0.0.0.00"},
+       2,
+       "fxhost preview: --address '0.0.0.00' means every address of this machine"},
       {{"--address", "0x0"}, 2, "fxhost preview: --address '0x0' means every address of this machine"},
       {{"--address", ""}, 2, "fxhost preview: --address '' names no address"},
       {{"--port", "0"}, 2, "fxhost preview: --port '0' is not a port 1 to 65535"},
@@ -513,14 +522,16 @@ TEST(FxhostPreview, LoopbackInAnySpellingServesWithoutAWarning) {
   };
   for (const Case& test : cases) {
     ServingProcess process;
-    ASSERT_TRUE(process.Start({VM_FXHOST_PATH, "preview", VM_PLUGIN_PATH, "--size", kSize, "--address", test.given}));
+    ASSERT_TRUE(
+        process.Start({VM_FXHOST_PATH, "preview", VM_PLUGIN_PATH, "--size", kSize, "--address", test.given}));
     std::string address;
     ASSERT_TRUE(process.ReadLine(kStartWait, &address)) << test.given << ": " << process.ErrorOutput();
     EXPECT_EQ(address.rfind(test.printed, 0), 0u) << test.given << ": " << address;
     if (address.rfind("http://127.0.0.1:", 0) == 0) {
       const size_t root = address.find('/', 7);
       const std::string host = address.substr(7, root - 7);
-      EXPECT_EQ(ExchangeHttp(std::stoi(host.substr(host.find(':') + 1)), HttpRequestText("GET", address.substr(root), {"Host: " + host}))
+      EXPECT_EQ(ExchangeHttp(std::stoi(host.substr(host.find(':') + 1)),
+                             HttpRequestText("GET", address.substr(root), {"Host: " + host}))
                     .status,
                 200)
           << test.given;

@@ -143,7 +143,8 @@ TEST_F(PreviewRequests, OnlyRequestsFromThePreviewsOwnPageAreAnswered) {
       {"a change longer than it declared",
        Changed(Post("set", setBody), [](PreviewRequest* r) { r->body += std::string(64 * 1024, ' '); }), 413},
       {"a change whose body ended before its declared length",
-       Changed(Post("set", setBody), [](PreviewRequest* r) { r->declaredLength = r->body.size() + 10; }), 400},
+       Changed(Post("set", setBody), [](PreviewRequest* r) { r->declaredLength = r->body.size() + 10; }),
+       400},
       {"a preset at its limit",
        Changed(Post("preset", kPresetText),
                [](PreviewRequest* r) {
@@ -334,7 +335,8 @@ TEST_F(PreviewRequests, FramesArePassedOnWithTheirDescriptionAndPresetsOnceDrawn
 }
 
 TEST_F(PreviewRequests, APresetIsSavedOnlyAsLargeAsLoadPresetTakes) {
-  const std::string largest = kPresetText + std::string(fxhost::kPresetBytes - std::string(kPresetText).size(), ' ');
+  const std::string largest =
+      kPresetText + std::string(fxhost::kPresetBytes - std::string(kPresetText).size(), ' ');
   for (const std::string& text : {largest, largest + " "}) {
     fxhost::PublishedFrame frame;
     frame.version = mailbox_.Latest().version;
@@ -463,29 +465,30 @@ TEST_F(PreviewRequests, TheServerAnswersEveryClientWithinItsLimits) {
   struct Case {
     const char* what;
     std::string sent;
-    bool endSending;  // the client says it sends nothing more
-    int status;       // 0: closed without an answer
+    bool endSending;   // the client says it sends nothing more
+    int status;        // 0: closed without an answer
     std::string says;  // the start of the answer's body
   };
   const std::vector<Case> cases = {
-      {"a request in good order", "GET " + root + " HTTP/1.1\r\n" + head + "\r\n", false, 200, "<!doctype html>"},
+      {"a request in good order", "GET " + root + " HTTP/1.1\r\n" + head + "\r\n", false, 200,
+       "<!doctype html>"},
       {"nothing at all", "", false, 0, ""},
       {"a header that never ends", "GET " + root + " HTTP/1.1\r\nHost: " + kHost + "\r\n", false, 408,
        "the request's header did not arrive within 0.3 s"},
-      {"a header past the limit", "GET " + root + " HTTP/1.1\r\n" + std::string(40, 'X') + ": " +
-                                      std::string(2000, 'x') + "\r\n",
-       false, 431, "the request's header is longer than the 1024 bytes fxhost preview reads"},
-      {"a body that stops short, the client waiting",
-       change + "Content-Length: 100\r\n\r\n" + setBody, false, 400,
-       "the body ended after 25 of the 100 bytes its Content-Length announced; nothing was changed"},
-      {"a body that stops short, the client gone", change + "Content-Length: 100\r\n\r\n" + setBody, true, 400,
-       "the body ended after 25 of the 100 bytes"},
+      {"a header past the limit",
+       "GET " + root + " HTTP/1.1\r\n" + std::string(40, 'X') + ": " + std::string(2000, 'x') + "\r\n", false,
+       431, "the request's header is longer than the 1024 bytes fxhost preview reads"},
+      {"a body that stops short, the client waiting", change + "Content-Length: 100\r\n\r\n" + setBody, false,
+       400, "the body ended after 25 of the 100 bytes its Content-Length announced; nothing was changed"},
+      {"a body that stops short, the client gone", change + "Content-Length: 100\r\n\r\n" + setBody, true,
+       400, "the body ended after 25 of the 100 bytes"},
       {"a change declared longer than it takes", change + "Content-Length: 100000000\r\n\r\n", false, 413,
        "the body of 100000000 bytes is longer than the 65536 this request takes"},
       {"a change sent in chunks, without its length",
        change + "Transfer-Encoding: chunked\r\n\r\n19\r\n" + setBody + "\r\n0\r\n\r\n", false, 411,
        "a change needs a body of declared length"},
-      {"not HTTP", "HELLO THERE\r\n\r\n", false, 400, "the request is not HTTP/1.1 as fxhost preview reads it"},
+      {"not HTTP", "HELLO THERE\r\n\r\n", false, 400,
+       "the request is not HTTP/1.1 as fxhost preview reads it"},
       {"a broken %-escape", "GET /%zz HTTP/1.1\r\n" + head + "\r\n", false, 400,
        "the request's address has a broken %-escape"},
   };
@@ -529,7 +532,8 @@ TEST_F(PreviewRequests, TheServerAnswersEveryClientWithinItsLimits) {
   // Every place taken by a client that sends nothing: the next client takes the place of the one
   // that waited longest, and is answered at once.
   std::vector<std::unique_ptr<vmtest::HeldConnection>> idle;
-  for (size_t i = 0; i < limits.connections; ++i) idle.push_back(std::make_unique<vmtest::HeldConnection>(port));
+  for (size_t i = 0; i < limits.connections; ++i)
+    idle.push_back(std::make_unique<vmtest::HeldConnection>(port));
   vmtest::HeldConnection late(port);
   ASSERT_TRUE(late.Send("GET " + root + "plugin HTTP/1.1\r\n" + head + "\r\n"));
   EXPECT_EQ(vmtest::ParseHttpReply(late.Receive(milliseconds(5000))).status, 200);
