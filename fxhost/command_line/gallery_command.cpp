@@ -33,7 +33,8 @@ bool ReadGalleryArguments(const CommandOptions& options, GalleryArguments* argum
   return ReadCountOption(options, "--steps", kMinGallerySteps, kMaxGallerySteps, &arguments->steps, error) &&
          ReadCountOption(options, "--columns", 1, kMaxColumns, &arguments->columns, error) &&
          ReadSizeOption(options, "--size", &arguments->renderWidth, &arguments->renderHeight, error) &&
-         ReadSizeOption(options, "--cell", kMaxCellSide, &arguments->cellWidth, &arguments->cellHeight, error);
+         ReadSizeOption(options, "--cell", kMaxCellSide, &arguments->cellWidth, &arguments->cellHeight,
+                        error);
 }
 
 // Everything the rendering loop needs, ready: cells, font, layout, the render size.
@@ -168,7 +169,8 @@ const Command& GalleryCommand() {
        {"--size", "WxH", "the size each frame is rendered at (default: the picture's size)"}},
       "Each cell is one new instance of the plugin with the --set settings and then the cell's value, one "
       "frame at host time 0. Transparent parts of a frame show a checkerboard. The sheet is written without "
-      "alpha. The labels are in DejaVu Sans, built into fxhost, so a sheet is the same file on every platform.",
+      "alpha. The labels are in DejaVu Sans, built into fxhost, so a sheet is the same file on every "
+      "platform.",
       "fxhost gallery \"build/Olvanworks Veilmark4.so\" --in test_picture.png --out blur_types.png \\\n"
       "    --vary \"Blur Type\" --set \"Blur Area=Everywhere\" --columns 5 --cell 240x135",
       RunGallery};

@@ -64,6 +64,11 @@ void DropLastCharacter(std::string* text) {
   while (!text->empty() && text->back() == ' ') text->pop_back();
 }
 
+int UnitsPerEm(const stbtt_fontinfo& face) {
+  const unsigned char* field = face.data + face.head + kUnitsPerEmOffset;
+  return field[0] << 8 | field[1];
+}
+
 // The built-in font, read once per process; null when its bytes are no font.
 const stbtt_fontinfo* BuiltInFace() {
   struct Face {
@@ -74,7 +79,8 @@ const stbtt_fontinfo* BuiltInFace() {
     Face read;
     const FontFile file = LabelFontFile();
     const int offset = stbtt_GetFontOffsetForIndex(file.bytes, 0);
-    read.read = offset >= 0 && stbtt_InitFont(&read.info, file.bytes, offset) != 0;
+    read.read =
+        offset >= 0 && stbtt_InitFont(&read.info, file.bytes, offset) != 0 && UnitsPerEm(read.info) > 0;
     return read;
   }();
   return face.read ? &face.info : nullptr;
@@ -125,20 +131,15 @@ void BlendCoverage(const std::vector<unsigned char>& coverage, int width, int he
 
 bool LabelFont::Open(int pixelHeight, std::string* error) {
   face_ = BuiltInFace();
-  if (face_ != nullptr) {
-    const unsigned char* units = face_->data + face_->head + kUnitsPerEmOffset;
-    unitsPerEm_ = units[0] << 8 | units[1];
-  }
-  if (face_ == nullptr || unitsPerEm_ == 0) {
-    face_ = nullptr;
+  if (face_ == nullptr) {
     *error = "the label font built into fxhost is damaged";
     return false;
   }
   pixelHeight_ = pixelHeight;
+  unitsPerEm_ = UnitsPerEm(*face_);
   int ascent = 0;
   int descent = 0;
-  int lineGap = 0;
-  stbtt_GetFontVMetrics(face_, &ascent, &descent, &lineGap);
+  stbtt_GetFontVMetrics(face_, &ascent, &descent, nullptr);
   ascent_ = PixelsRoundedUp(Subpixels(ascent));
   descent_ = PixelsRoundedUp(Subpixels(-descent));
   return true;
@@ -182,7 +183,8 @@ void LabelFont::Draw(const std::string& text, int x, int baseline, TextColor col
     coverage.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     stbtt_MakeGlyphBitmapSubpixel(face_, coverage.data(), width, height, width, scale, scale, shift, 0.0f,
                                   glyph);
-    BlendCoverage(coverage, width, height, x + static_cast<int>(whole) + left, baseline + top, color, picture);
+    BlendCoverage(coverage, width, height, x + static_cast<int>(whole) + left, baseline + top, color,
+                  picture);
   });
 }
 

@@ -42,7 +42,9 @@ class LabelFont {
   // Font units (exact at any size) in 64ths of a pixel at this size, rounded to the nearest.
   std::int64_t Subpixels(std::int64_t units) const;
 
-  const stbtt_fontinfo* face_ = nullptr;  // read once per process, never freed: it only points into the built-in bytes
+  // The built-in font, read once per process; it only points into the built-in bytes, so
+  // nothing is given back.
+  const stbtt_fontinfo* face_ = nullptr;
   int pixelHeight_ = 0;
   int unitsPerEm_ = 0;
   int ascent_ = 0;
