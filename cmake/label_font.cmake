@@ -12,7 +12,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   function(vm_embed_label_font output)
     add_custom_command(
       OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -DVM_FONT=${VM_LABEL_FONT_FILE} -DVM_OUTPUT=${output} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+      COMMAND ${CMAKE_COMMAND} -DVM_FONT=${VM_LABEL_FONT_FILE} -DVM_OUTPUT=${output}
+              -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
       DEPENDS ${VM_LABEL_FONT_FILE} ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
       COMMENT "Building the label font into fxhost"
       VERBATIM)
