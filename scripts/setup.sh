@@ -14,7 +14,7 @@ set -euo pipefail
 demo_packages=(
   cmake make g++ pkg-config
   libglew-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
-  libstb-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core nlohmann-json3-dev libboost-dev
+  libstb-dev fonts-dejavu-core nlohmann-json3-dev libboost-dev
 )
 video_packages=(ffmpeg)
 tests_packages=(binutils libgtest-dev libbenchmark-dev clang libclang-rt-dev llvm libpng-dev "${video_packages[@]}"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Checks the Windows build on Linux: the DLL exports exactly the two FFGL entry points and, like
 # fxhost.exe, imports only DLLs that come with Windows; fxhost.exe, run by wine on a virtual X
-# display with Mesa's llvmpipe, makes the demo's pictures and a preset byte for byte as the Linux
-# build's fxhost does, answers a clip with the message that its build reads none, and serves the
-# preview on 127.0.0.1 (wine's sockets are the machine's own) with its token, Host and Origin
-# checks, frames and presets as Linux fxhost makes them, and a stop on Ctrl-C. One line per check
-# with its time, then "windows: N passed, M failed".
+# display with Mesa's llvmpipe, makes the demo's pictures, a labelled contact sheet and a preset
+# byte for byte as the Linux build's fxhost does, answers a clip with the message that its build
+# reads none, and serves the preview on 127.0.0.1 (wine's sockets are the machine's own) with its
+# token, Host and Origin checks, frames and presets as Linux fxhost makes them, and a stop on
+# Ctrl-C. One line per check with its time, then "windows: N passed, M failed".
 #   scripts/test-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR]   (default build-windows/, build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -144,6 +144,9 @@ check "circle with lens bokeh: the Windows plugin's picture equals the Linux one
 check "star cut out: the Windows plugin's picture equals the Linux one's" windows-star \
   make_both star_cut_out.png render "{plugin}" --in outputs/linux/test_picture.png --out "{out}" \
   "${star_settings[@]}"
+check "gallery: fxhost.exe's sheet, frames and labels, equals Linux fxhost's" windows-gallery \
+  make_both blur_types.png gallery "{plugin}" --in outputs/linux/test_picture.png --out "{out}" \
+  --vary "Blur Type" --set "Blur Area=Everywhere" --size 480x270 --cell 240x135
 check "preset: fxhost.exe writes the file Linux fxhost writes" windows-preset \
   make_both circle.json preset "{plugin}" --out "{out}" "${circle_settings[@]}"
 check "clip: fxhost.exe answers that its build reads no clips" windows-clip clip_refused

@@ -27,19 +27,14 @@ struct GalleryArguments {
   int cellHeight = 0;  // 0: the default cell
   int renderWidth = 0;
   int renderHeight = 0;  // 0: the picture's size
-  std::string fontPath;
 };
 
 bool ReadGalleryArguments(const CommandOptions& options, GalleryArguments* arguments, std::string* error) {
-  if (!ReadCountOption(options, "--steps", kMinGallerySteps, kMaxGallerySteps, &arguments->steps, error) ||
-      !ReadCountOption(options, "--columns", 1, kMaxColumns, &arguments->columns, error) ||
-      !ReadSizeOption(options, "--size", &arguments->renderWidth, &arguments->renderHeight, error) ||
-      !ReadSizeOption(options, "--cell", kMaxCellSide, &arguments->cellWidth, &arguments->cellHeight,
-                      error)) {
-    return false;
-  }
-  arguments->fontPath = options.Value("--font");
-  return true;
+  return ReadCountOption(options, "--steps", kMinGallerySteps, kMaxGallerySteps, &arguments->steps, error) &&
+         ReadCountOption(options, "--columns", 1, kMaxColumns, &arguments->columns, error) &&
+         ReadSizeOption(options, "--size", &arguments->renderWidth, &arguments->renderHeight, error) &&
+         ReadSizeOption(options, "--cell", kMaxCellSide, &arguments->cellWidth, &arguments->cellHeight,
+                        error);
 }
 
 // Everything the rendering loop needs, ready: cells, font, layout, the render size.
@@ -81,12 +76,6 @@ bool PlanGallery(const RenderSession& session, const CommandOptions& options,
   plan->layout = LayOutSheet(count, columns, cellWidth, cellHeight);
   plan->title = Title(varied->name, options.Values(kSetOption.name));
   return session.CheckSize("the sheet", plan->layout.width, plan->layout.height, error);
-}
-
-bool OpenFont(const std::string& fontPath, int cellHeight, LabelFont* font, std::string* error) {
-  std::string path = fontPath;
-  if (path.empty() && !FindFontFile(kLabelFontFamily, &path, error)) return false;
-  return font->Open(path, LabelPixels(cellHeight), error);
 }
 
 // Settings given with --set for what the cells set have no effect; say so once.
@@ -142,14 +131,13 @@ int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostrea
   GalleryPlan plan;
   LabelFont font;
   bool made = PlanGallery(session, options, arguments, input, &plan, &error) &&
-              OpenFont(arguments.fontPath, plan.layout.cellHeight, &font, &error);
+              font.Open(LabelPixels(plan.layout.cellHeight), &error);
   if (made) {
     NoteOverriddenSettings(settings, plan, err);
     ContactSheet sheet(plan.layout);
     made = RenderSheet(session, input, settings, plan, &font, &sheet, &error) &&
            WritePng(options.Value("--out"), sheet.Sheet(), &error);
   }
-  font.Close();
   session.Close();
   if (made) return kExitSuccess;
   err << "fxhost gallery: " << error << "\n";
@@ -178,13 +166,11 @@ const Command& GalleryCommand() {
        {"--cell", "WxH",
         "the size of each cell, sides 1 to 2048 (default 320 wide at the frame's aspect); frames keep their "
         "aspect inside it"},
-       {"--size", "WxH", "the size each frame is rendered at (default: the picture's size)"},
-       {"--font", "FILE",
-        "the label font, a TrueType or OpenType file (default: DejaVu Sans, found by "
-        "fontconfig)"}},
+       {"--size", "WxH", "the size each frame is rendered at (default: the picture's size)"}},
       "Each cell is one new instance of the plugin with the --set settings and then the cell's value, one "
       "frame at host time 0. Transparent parts of a frame show a checkerboard. The sheet is written without "
-      "alpha.",
+      "alpha. The labels are in DejaVu Sans, built into fxhost, so a sheet is the same file on every "
+      "platform.",
       "fxhost gallery \"build/Olvanworks Veilmark4.so\" --in test_picture.png --out blur_types.png \\\n"
       "    --vary \"Blur Type\" --set \"Blur Area=Everywhere\" --columns 5 --cell 240x135",
       RunGallery};

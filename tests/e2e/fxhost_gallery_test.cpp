@@ -144,8 +144,6 @@ TEST_F(FxhostGallery, WrongUseIsAnsweredAndWritesNothing) {
       {{"--vary", "Shape", "--cell", "0x5"}, "--cell '0x5' is not WxH with sides 1 to 2048"},
       {{"--vary", "Shape", "--cell", "3000x5"}, "--cell '3000x5' is not WxH with sides 1 to 2048"},
       {{"--vary", "Shape", "--colums", "3"}, "unknown option '--colums'; did you mean '--columns'?"},
-      {{"--vary", "Shape", "--font", "/nonexistent/font.ttf"},
-       "cannot load the font '/nonexistent/font.ttf'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

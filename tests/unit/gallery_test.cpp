@@ -1,6 +1,6 @@
 // The parts of a gallery sheet that need no plugin: the values a parameter takes across the
 // cells, area scaling, the sheet's layout and frames placed on it, and label text drawn with the
-// installed font.
+// font built into fxhost.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -175,12 +175,9 @@ TEST(ContactSheet, FramesKeepTheirPixelsAndShowACheckerboardWhereTransparent) {
 class LabelFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string path;
     std::string error;
-    ASSERT_TRUE(fxhost::FindFontFile(fxhost::kLabelFontFamily, &path, &error)) << error;
-    ASSERT_TRUE(font_.Open(path, 16, &error)) << error;
+    ASSERT_TRUE(font_.Open(16, &error)) << error;
   }
-  void TearDown() override { font_.Close(); }
 
   fxhost::LabelFont font_;
 };
@@ -192,6 +189,7 @@ TEST_F(LabelFontTest, WidthsGrowWithTheText) {
   EXPECT_GT(font_.TextWidth("WWW"), font_.TextWidth("iii"));
   EXPECT_GT(font_.TextWidth("\xc3\x9c"), 0);  // a letter of two bytes
   EXPECT_GT(font_.TextWidth("\xff\xfe"), 0);  // malformed bytes show replacement marks
+  EXPECT_LT(font_.TextWidth("AV"), font_.TextWidth("A") + font_.TextWidth("V"));  // kerned
   EXPECT_GT(font_.Ascent(), 8);
 }
 
@@ -223,6 +221,20 @@ TEST_F(LabelFontTest, DrawingMarksOnlyTheTextsBoxAndClipsAtTheEdges) {
   for (size_t i = 3; i < picture.rgba.size(); i += 4) EXPECT_EQ(picture.rgba[i], 255);
   font_.Draw("Clipped at every edge", -30, 5, {255, 255, 255}, &picture);
   font_.Draw("Clipped", 60, 40, {255, 255, 255}, &picture);
+}
+
+// Glyphs sit at fixed fractions of a pixel from the text's start, so a text moved by whole
+// pixels is the same pixels moved: nothing of the placement rounds differently elsewhere.
+TEST_F(LabelFontTest, TextMovedByWholePixelsKeepsItsPixels) {
+  const std::string text = "Lens Bokeh, Fill Color=#203040";
+  const int width = font_.TextWidth(text) + 8;
+  Picture first = Filled(width + 5, 30, {0, 0, 0, 255});
+  Picture moved = first;
+  font_.Draw(text, 2, 20, {255, 255, 255}, &first);
+  font_.Draw(text, 7, 23, {255, 255, 255}, &moved);
+  for (int y = 0; y + 3 < 30; ++y) {
+    for (int x = 0; x < width; ++x) ASSERT_EQ(first.At(x, y)[0], moved.At(x + 5, y + 3)[0]) << x << "," << y;
+  }
 }
 
 }  // namespace
