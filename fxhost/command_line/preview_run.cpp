@@ -188,7 +188,7 @@ int ServePreview(const CommandOptions& options, const PreviewArguments& argument
   CatchInterruptions();
   StopDeadline deadline;
   deadline.Start(&err,
-                 std::string(kPrefix) + "interrupted; stopped without waiting for the plugin's frame\n");
+                 std::string(kPrefix) + "interrupted; ended without waiting for the frame or request under way\n");
   Preview preview;
   PreviewSettings first;
   std::ostringstream said;

@@ -1,6 +1,7 @@
 // After Ctrl-C or SIGTERM fxhost preview has a second to stop by itself. A frame that holds the
-// main thread longer (a slow plugin's, or the first of a large size) must not hold the process:
-// the deadline then ends it, with a line that says so. Nothing of the preview outlives the process
+// main thread longer (a slow plugin's, or the first of a large size), or a request thread still
+// reading a large preset, must not hold the process: the deadline then ends it, with a line that
+// says so. Nothing of the preview outlives the process
 // (a clip's frames wait in an unlinked file), so nothing is left behind. Finish is explicit.
 #pragma once
 
