@@ -53,11 +53,6 @@ std::string Seconds(std::chrono::milliseconds time) {
   return ShortestNumberText(static_cast<double>(time.count()) / 1000.0) + " s";
 }
 
-// The preview's own answer to a request that never reached the routes.
-PreviewResponse Refusal(int status, const std::string& text) {
-  return WithCommonHeaders(TextResponse(status, text));
-}
-
 // A failure of the request's own bytes, as opposed to the connection's.
 bool IsMalformed(const ErrorCode& failure) {
   return failure.category() == http::make_error_code(http::error::bad_method).category() &&
@@ -164,14 +159,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (failure) return RefuseHeader(failure);
     const http::request<http::string_body>& header = parser_->get();
     if (!ReadRequestTarget(std::string(header.target()), &request_))
-      return Answer(Refusal(kHttpBadRequest, "the request's address has a broken %-escape"), true);
+      return Refuse(kHttpBadRequest, "the request's address has a broken %-escape");
     request_.method = std::string(header.method_string());
     headOnly_ = header.method() == http::verb::head;
     request_.host = std::string(header[http::field::host]);
     request_.origin = std::string(header[http::field::origin]);
-    if (parser_->content_length())
+    if (parser_->content_length()) {
       request_.declaredLength =
           static_cast<long long>(std::min<std::uint64_t>(*parser_->content_length(), LLONG_MAX));
+    }
     PreviewResponse refusal;
     // A refused request's body is never read, so nothing more can be read on the connection.
     if (!AdmitPreviewRequest(request_, *serving_.context, &bodyLimit_, &refusal))
@@ -192,21 +188,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // closes without a word; a header too long, too slow or not HTTP is answered why.
   void RefuseHeader(const ErrorCode& failure) {
     if (buffer_.size() == 0 && !parser_->got_some()) return Close();
-    if (timedOut_) {
-      return Answer(Refusal(kHttpRequestTimeout,
-                            "the request's header did not arrive within " + Seconds(Limits().headerTime)),
-                    true);
-    }
+    if (timedOut_)
+      return Refuse(kHttpRequestTimeout,
+                    "the request's header did not arrive within " + Seconds(Limits().headerTime));
     if (failure == http::error::header_limit) {
-      return Answer(Refusal(kHttpHeaderTooLarge, "the request's header is longer than the " +
-                                                     std::to_string(Limits().headerBytes) +
-                                                     " bytes fxhost preview reads"),
-                    true);
+      return Refuse(kHttpHeaderTooLarge, "the request's header is longer than the " +
+                                             std::to_string(Limits().headerBytes) +
+                                             " bytes fxhost preview reads");
     }
     if (!IsMalformed(failure)) return Close();
-    Answer(Refusal(kHttpBadRequest,
-                   "the request is not HTTP/1.1 as fxhost preview reads it: " + failure.message()),
-           true);
+    Refuse(kHttpBadRequest, "the request is not HTTP/1.1 as fxhost preview reads it: " + failure.message());
   }
 
   void ReadBody() {
@@ -222,10 +213,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Disarm();
     if (closed_) return;
     if (failure == http::error::body_limit) {
-      return Answer(
-          Refusal(kHttpPayloadTooLarge,
-                  "the body is longer than the " + std::to_string(bodyLimit_) + " bytes this request takes"),
-          true);
+      return Refuse(kHttpPayloadTooLarge, "the body is longer than the " + std::to_string(bodyLimit_) +
+                                              " bytes this request takes");
     }
     if (failure && !timedOut_ && failure != http::error::partial_message) return Close();
     closeAfter_ = static_cast<bool>(failure);
@@ -240,6 +229,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (!self->closed_) self->Answer(std::move(answer), false);
       });
     });
+  }
+
+  // The server's own answer to a request that never reached the routes; the connection closes
+  // after it.
+  void Refuse(int status, const std::string& text) {
+    Answer(WithCommonHeaders(TextResponse(status, text)), true);
   }
 
   void Answer(PreviewResponse plain, bool close) {
