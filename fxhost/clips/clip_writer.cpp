@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "fxhost/platform/abrupt_end.h"
 #include "fxhost/platform/file_replace.h"
 #include "fxhost/platform/temporary_name.h"
 
@@ -61,6 +62,7 @@ std::vector<std::string> EncodeCommand(const ClipOutput& output, const std::stri
 bool ClipWriter::Open(const ClipOutput& output, std::string* error) {
   path_ = output.path;
   temporary_ = TemporaryPath(output.path, ThisProcessId());
+  NoteTemporaryFile(temporary_);
   return encoder_.Start(EncodeCommand(output, temporary_), ChildPipe::kToChild, error);
 }
 
@@ -88,7 +90,10 @@ bool ClipWriter::Finish(std::string* error) {
   KeepPermissions(path_, temporary_);
   std::error_code code;
   std::filesystem::rename(temporary_, path_, code);
-  if (!code) return true;
+  if (!code) {
+    ForgetTemporaryFile(temporary_);
+    return true;
+  }
   *error = "cannot put the clip at '" + path_ + "': " + code.message();
   Abandon();
   return false;
@@ -98,6 +103,7 @@ void ClipWriter::Abandon() {
   encoder_.Stop();
   std::error_code ignored;
   std::filesystem::remove(temporary_, ignored);
+  ForgetTemporaryFile(temporary_);
 }
 
 }  // namespace fxhost

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "fxhost/platform/abrupt_end.h"
+
 namespace fxhost {
 namespace {
 
@@ -52,6 +54,7 @@ void PluginLibrary::Close() {
 
 FFMixed PluginLibrary::Call(FFUInt32 functionCode, FFMixed inputValue, FFInstanceID instance) const {
   if (plugMain_ == nullptr) return MixedFromUInt(FF_FAIL);
+  const InsidePlugin inside(functionCode);
   return plugMain_(functionCode, inputValue, instance);
 }
 

@@ -113,9 +113,9 @@ std::vector<std::string> StandIn(const Place& place, const std::string& program,
   return {"PATH=" + place.programs.Path() + ":" + std::string(std::getenv("PATH"))};
 }
 
-// The process id a stand-in noted, once it did; 0 after ten seconds without.
-int NotedPid(const std::string& file) {
-  for (int i = 0; i < 2000; ++i) {
+// The process id a stand-in noted, once it did; 0 after `seconds` without.
+int NotedPid(const std::string& file, double seconds = 10.0) {
+  for (int i = 0; i < seconds * 200; ++i) {
     int pid = 0;
     if (std::ifstream(file) >> pid) return pid;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -229,7 +229,7 @@ struct Row {
 
   std::string name;
   // After the program's path; "@in.png" is that input, "%out.mp4" a file of the row's folder,
-  // "$PLUGIN" the plugin.
+  // "$PLUGIN" the plugin, "$HOSTILE" the plugin that misbehaves as VM_HOSTILE_PLUGIN says.
   std::vector<std::string> arguments;
   int exitCode;
   std::string message;            // a fragment of standard error; "" when it must be empty
@@ -245,6 +245,7 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 std::string Expanded(const std::string& argument, const Place& place) {
   if (argument == "$PLUGIN") return VM_PLUGIN_PATH;
+  if (argument == "$HOSTILE") return VM_HOSTILE_PLUGIN_PATH;
   if (!argument.empty() && argument[0] == '@') return SharedInputs().Path(argument.substr(1));
   if (!argument.empty() && argument[0] == '%') return place.Work(argument.substr(1));
   return argument;
@@ -261,8 +262,8 @@ Prepare WritePreset(const std::string& parameters) {
 }
 
 std::vector<std::string> Render(const std::string& in, const std::string& out,
-                                std::vector<std::string> extra = {}) {
-  std::vector<std::string> arguments = {"render", "$PLUGIN", "--in", in, "--out", out, "--quiet"};
+                                std::vector<std::string> extra = {}, const std::string& plugin = "$PLUGIN") {
+  std::vector<std::string> arguments = {"render", plugin, "--in", in, "--out", out, "--quiet"};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   return arguments;
 }
@@ -287,6 +288,44 @@ Row Stalled(const std::string& name, const std::string& program, const std::stri
       .After([=](const Place& place, const ProcessResult&) {
         EXPECT_TRUE(ProcessGone(NotedPid(place.Pid(program))));
       });
+}
+
+// The hostile plugin's misbehaviour (tests/fixtures/hostile_plugin.c), with the encoder standing in
+// so that the row finds it.
+Prepare Misbehaving(const std::string& misbehaviour) {
+  return [=](const Place& place) {
+    std::vector<std::string> environment = StandIn(place, "ffmpeg", "pipe:0", false);
+    environment.push_back("VM_HOSTILE_PLUGIN=" + misbehaviour);
+    return environment;
+  };
+}
+
+// The encoder is gone, or was killed before its stand-in could note it, and it wrote nothing since.
+Check EncoderGone() {
+  return [](const Place& place, const ProcessResult&) {
+    const int encoder = NotedPid(place.Pid("ffmpeg"), 0.5);
+    if (encoder != 0) {
+      EXPECT_TRUE(ProcessGone(encoder));
+    }
+    EXPECT_EQ(place.work.Entries(), std::vector<std::string>{});
+  };
+}
+
+// A clip rendered by a plugin that hangs in its first frame: once the encoder runs, the signals
+// come a tenth of a second apart. fxhost must end within kSignalLimit, the
+// encoder killed and its file gone.
+Row PluginHangs(const std::string& name, std::vector<int> signals, const std::string& message) {
+  return Row(name, Render("@in.png", "%out.mp4", {"--frames", "100"}, "$HOSTILE"), 255, message, {})
+      .Before(Misbehaving("hang-in-frame"))
+      .While([=](const Place& place, int fxhost) {
+        ASSERT_GT(NotedPid(place.Pid("ffmpeg")), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first frame hangs by now
+        for (const int signal : signals) {
+          kill(fxhost, signal);
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+      })
+      .After(EncoderGone());
 }
 
 std::vector<Row> Rows() {
@@ -341,6 +380,25 @@ std::vector<Row> Rows() {
       Stalled("DecoderStalledThenSigint", "ffmpeg", "pipe:1", SIGINT, Render("@clip.mp4", "%out.mp4"), ""));
   rows.push_back(
       Stalled("ProbeStalledThenSigterm", "ffprobe", "file:", SIGTERM, Render("@clip.mp4", "%out.mp4"), ""));
+  rows.push_back(Stalled("EncoderStalledThenSighup", "ffmpeg", "pipe:0", SIGHUP,
+                         Render("@in.png", "%out.mp4", {"--frames", "100000"}), "out.partial-"));
+  // A plugin that hangs in a frame, exits or aborts: nothing is left that looks like a result.
+  const std::string notReturned = "interrupted; the plugin did not return from its plugMain call with code 17 "
+                                  "within a second";
+  rows.push_back(PluginHangs("PluginHangsThenSigterm", {SIGTERM}, notReturned));
+  rows.push_back(PluginHangs("PluginHangsThenSighup", {SIGHUP}, notReturned));
+  rows.push_back(PluginHangs("PluginHangsThenSigintTwice", {SIGINT, SIGINT}, "interrupted a second time"));
+  rows.push_back(Row("PluginExits", Render("@in.png", "%out.mp4", {"--frames", "100"}, "$HOSTILE"), 1,
+                     "fxhost render: the plugin called exit(3) in its plugMain call with code 17; nothing was "
+                     "written",
+                     {})
+                     .Before(Misbehaving("exit-in-frame"))
+                     .After(EncoderGone()));
+  rows.push_back(Row("PluginAborts", Render("@in.png", "%out.mp4", {"--frames", "100"}, "$HOSTILE"), -1,
+                     "fxhost render: the plugin crashed (Aborted, signal 6) in its plugMain call with code 17",
+                     {})
+                     .Before(Misbehaving("abort-in-frame"))
+                     .After(EncoderGone()));
   // A clip cut in half.
   rows.push_back(Row("DamagedClip", Render("@half.mp4", "%out.mp4"), 1, "is damaged: it ended after", {})
                      .After(RenderedFrames("--keep-going writes the ", "")));
