@@ -139,6 +139,8 @@ int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostrea
   Picture input;
   const int status = ReadRenderInputs(GalleryCommand(), options, &session, &settings, &input, err);
   if (status != kExitSuccess) return status;
+  const std::string inputs = InputsNote(session.Description());
+  if (!inputs.empty()) err << "fxhost gallery: " << inputs << "\n";
   GalleryPlan plan;
   LabelFont font;
   bool made = PlanGallery(session, options, arguments, input, &plan, &error) &&

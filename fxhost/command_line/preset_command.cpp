@@ -66,11 +66,13 @@ const Command& PresetCommand() {
        kPresetOption,
        kSetOption},
       "The values are those a new instance of the plugin holds after the settings (read back with FFGL "
-      "get-parameter), so clamped values are written as the plugin keeps them. Options are written by name, "
+      "get-parameter), so clamped values are written as the plugin keeps them. Options are written by name (by "
+      "index where two options share a name), "
       "booleans as on or off, a colour group as #rrggbbaa when that form gives back the very same values "
       "(its "
       "four numbers otherwise), numbers in their shortest exact form; parameters with keyframes in the given "
-      "preset keep them. A preset names its plugin by the four-character code and loads only into that "
+      "preset keep them. Text and event parameters, and option parameters without options, hold nothing a "
+      "preset keeps and are left out. A preset names its plugin by the four-character code and loads only into that "
       "plugin.\n"
       "A keyframed parameter is a list of [time in seconds, value] pairs: numbers and colours move linearly "
       "between keys, options and booleans hold until the next key.",

@@ -100,6 +100,8 @@ int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream
   ParamSettings settings;
   int status = OpenRenderSession(RenderCommand(), options, &session, &settings, err);
   if (status != kExitSuccess) return status;
+  const std::string inputs = InputsNote(session.Description());
+  if (!inputs.empty()) err << "fxhost render: " << inputs << "\n";
   RenderPlan plan;
   if (IsPngFile(options.Value("--in"))) {
     status = ReadInputPicture(RenderCommand(), options.Value("--in"), &session, &plan.picture, err);

@@ -26,6 +26,10 @@ int OpenRenderSession(const Command& command, const CommandOptions& options, Ren
 int ReadInputPicture(const Command& command, const std::string& path, RenderSession* session, Picture* input,
                      std::ostream& err);
 
+// What a command that draws with one input says of a plugin that needs more (a mixer), which
+// gets that input as each of them; empty for a plugin that needs one or none.
+std::string InputsNote(const PluginDescription& description);
+
 // OpenRenderSession, then ReadInputPicture of --in.
 int ReadRenderInputs(const Command& command, const CommandOptions& options, RenderSession* session,
                      ParamSettings* settings, Picture* input, std::ostream& err);

@@ -78,18 +78,28 @@ bool ParseNumber(const ParamDescription& param, const std::string& text, Reading
 
 bool ParseOption(const ParamDescription& param, const std::string& text, Reading* reading,
                  std::string* error) {
+  if (param.options.empty()) {
+    *error = Quoted(param.name) + " is an option parameter without options: the plugin offers nothing to set";
+    return false;
+  }
   const auto named = std::find(param.options.begin(), param.options.end(), text);
   if (named != param.options.end()) {
+    const auto again = std::find(named + 1, param.options.end(), text);
+    if (again != param.options.end()) {
+      *error = Quoted(param.name) + " has more than one option named " + Quoted(text) + " (" +
+               std::to_string(named - param.options.begin()) + " and " +
+               std::to_string(again - param.options.begin()) + "); give its index";
+      return false;
+    }
     reading->value = static_cast<float>(named - param.options.begin());
     return true;
   }
   long position = 0;
-  if (!param.options.empty() && ParseNumberText(text, &position)) {
+  if (ParseNumberText(text, &position)) {
     *reading = Clamped(param, static_cast<float>(position));
     return true;
   }
   *error = Quoted(param.name) + " has no option " + Quoted(text);
-  if (param.options.empty()) return false;
   const std::string suggestion = DidYouMean(text, param.options);
   *error += (suggestion.empty() ? "." : "; " + suggestion) + " Its options are " +
             QuotedList(param.options, ", ") + ", or their index 0 to " +

@@ -301,6 +301,26 @@ Prepare Misbehaving(const std::string& misbehaviour) {
 }
 
 // The encoder is gone, or was killed before its stand-in could note it, and it wrote nothing since.
+Prepare Plugin(const std::string& misbehaviour) {
+  return [=](const Place&) { return std::vector<std::string>{"VM_HOSTILE_PLUGIN=" + misbehaviour}; };
+}
+
+// The preset the row wrote holds `text` and renders as written, without a word.
+Check ReadsBack(const std::string& misbehaviour, const std::string& text) {
+  return [=](const Place& place, const ProcessResult&) {
+    std::ostringstream contents;
+    contents << std::ifstream(place.Work("p.json")).rdbuf();
+    const std::string written = contents.str();
+    EXPECT_NE(written.find(text), std::string::npos) << written;
+    const ProcessResult render = RunProcess(
+        {VM_FXHOST_PATH, "render", VM_HOSTILE_PLUGIN_PATH, "--in", SharedInputs().Path("in.png"), "--out",
+         place.Work("out.png"), "--preset", place.Work("p.json")},
+        {"VM_HOSTILE_PLUGIN=" + misbehaviour});
+    EXPECT_EQ(render.exitCode, 0) << render.err;
+    EXPECT_EQ(render.err, "");
+  };
+}
+
 Check EncoderGone() {
   return [](const Place& place, const ProcessResult&) {
     const int encoder = NotedPid(place.Pid("ffmpeg"), 0.5);
@@ -399,6 +419,43 @@ std::vector<Row> Rows() {
                      {})
                      .Before(Misbehaving("abort-in-frame"))
                      .After(EncoderGone()));
+  // A plugin's names, counts and inputs: not UTF-8, beyond any bound, one name twice or none.
+  const std::vector<std::string> presetOfHostile = {"preset", "$HOSTILE", "--out", "%p.json"};
+  rows.push_back(Row("Latin1NamesInAPreset", presetOfHostile, 0, "", {"p.json"})
+                     .Before(Plugin("latin1-names"))
+                     .After(ReadsBack("latin1-names", "\"Gr\uFFFD\uFFFDe\": 0.5")));
+  for (const std::string command : {"info", "gallery"}) {
+    std::vector<std::string> arguments = {command, "$HOSTILE"};
+    if (command == "gallery")
+      arguments.insert(arguments.end(), {"--in", "@in.png", "--out", "%g.png", "--vary", "Mode"});
+    rows.push_back(Row(command == "info" ? "HugeOptionCountInInfo" : "HugeOptionCountInGallery", arguments, 1,
+                       "the plugin reports 2147483647 options for parameter 1 ('Mode'); fxhost takes at most 1000 "
+                       "options a parameter",
+                       {})
+                       .Before(Plugin("huge-option-count")));
+  }
+  rows.push_back(Row("DuplicateNamesInAPreset", presetOfHostile, 0, "", {"p.json"})
+                     .Before(Plugin("duplicate-names"))
+                     .After(ReadsBack("duplicate-names", "\"Amount #0\": 0.5,\n    \"Amount #1\": 0.25")));
+  rows.push_back(Row("DuplicateNameSet", Render("@in.png", "%out.png", {"--set", "Amount=1"}, "$HOSTILE"), 2,
+                     "unknown parameter 'Amount'; did you mean 'Amount #0' or 'Amount #1'", {})
+                     .Before(Plugin("duplicate-names")));
+  rows.push_back(Row("DuplicateOptionNameSet", Render("@in.png", "%out.png", {"--set", "Mode=Soft"}, "$HOSTILE"),
+                     2, "'Mode' has more than one option named 'Soft' (0 and 1); give its index", {})
+                     .Before(Plugin("duplicate-names")));
+  rows.push_back(Row("EmptyNameInAPreset", presetOfHostile, 0, "", {"p.json"})
+                     .Before(Plugin("empty-name"))
+                     .After(ReadsBack("empty-name", "\"#1\": 0.75")));
+  rows.push_back(Row("NoOptionsInAPreset", presetOfHostile, 0, "", {"p.json"})
+                     .Before(Plugin("no-options"))
+                     .After(ReadsBack("no-options", "\"Amount\": 0.5\n")));
+  rows.push_back(Row("NoOptionsSet", Render("@in.png", "%out.png", {"--set", "Mode=0"}, "$HOSTILE"), 2,
+                     "'Mode' is an option parameter without options: the plugin offers nothing to set", {})
+                     .Before(Plugin("no-options")));
+  rows.push_back(Row("MixerGivenOneInput", Render("@in.png", "%out.png", {}, "$HOSTILE"), 0,
+                     "fxhost render: the plugin needs 2 inputs; fxhost has one, which it gives as each of them",
+                     {"out.png"})
+                     .Before(Plugin("mixer")));
   // A clip cut in half.
   rows.push_back(Row("DamagedClip", Render("@half.mp4", "%out.mp4"), 1, "is damaged: it ended after", {})
                      .After(RenderedFrames("--keep-going writes the ", "")));
