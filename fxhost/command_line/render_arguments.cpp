@@ -2,6 +2,7 @@
 
 #include "fxhost/clips/video_options.h"
 #include "fxhost/command_line/frame_count.h"
+#include "fxhost/command_line/render_inputs.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/text/number_text.h"
 #include "fxhost/text/time_text.h"
@@ -77,7 +78,8 @@ bool ReadEncoding(const CommandOptions& options, RenderArguments* arguments, std
 bool ReadRenderArguments(const CommandOptions& options, RenderArguments* arguments, std::string* error) {
   if (!ReadSizeOption(options, "--size", &arguments->width, &arguments->height, error) ||
       !ReadCountOption(options, "--frames", 1, kMaxFrames, &arguments->frames, error) ||
-      !ReadTimes(options, arguments, error) || !ReadEncoding(options, arguments, error)) {
+      !ReadTimes(options, arguments, error) || !ReadEncoding(options, arguments, error) ||
+      !ReadMemoryOption(options, &arguments->memoryBudget, error)) {
     return false;
   }
   arguments->keepGoing = options.Has("--keep-going");

@@ -54,6 +54,12 @@ bool HasPngName(const std::string& path) {
   return extension == ".png";
 }
 
+bool CheckPngName(const std::string& path, const std::string& what, std::string* error) {
+  if (HasPngName(path)) return true;
+  *error = "--out '" + path + "': " + what + " is written as a PNG; give a name ending in .png";
+  return false;
+}
+
 std::string NameExtension(const std::string& path) {
   return std::filesystem::path(path).extension().string();
 }

@@ -17,6 +17,10 @@ bool IsPngFile(const std::string& path);
 // True when the name ends in ".png", in any case.
 bool HasPngName(const std::string& path);
 
+// False, with *error naming the option and `what` ("a sheet"), when the name of --out does not
+// end in ".png": what is written is a PNG, and a name must say so.
+bool CheckPngName(const std::string& path, const std::string& what, std::string* error);
+
 // The name's extension with its dot, ".mp4"; empty when it has none.
 std::string NameExtension(const std::string& path);
 

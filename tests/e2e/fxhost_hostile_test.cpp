@@ -30,6 +30,7 @@
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/pictures/test_picture.h"
 #include "tests/support/clip_tools.h"
+#include "tests/support/png_claim.h"
 #include "tests/support/process_run.h"
 #include "tests/support/scratch_directory.h"
 
@@ -55,6 +56,19 @@ class Inputs {
     std::string error;
     if (name == "in.png") {
       EXPECT_TRUE(fxhost::WritePng(path, fxhost::MakeTestPicture(64, 36), &error)) << error;
+      return;
+    }
+    const std::map<std::string, vmtest::PngFault> faults = {{"badsum.png", vmtest::PngFault::kWrongChecksum},
+                                                            {"broken.png", vmtest::PngFault::kBrokenData},
+                                                            {"noend.png", vmtest::PngFault::kNoEnd},
+                                                            {"anim.png", vmtest::PngFault::kAnimated}};
+    if (faults.count(name) != 0) {
+      WriteFaultyPng(Path("in.png"), path, faults.at(name));
+      return;
+    }
+    if (name == "claim16.png") {
+      // 69 bytes claiming 16384 x 16384 pixels of 16-bit RGBA.
+      WriteClaimingPng(path, 16384, 16384, 16, 6);
       return;
     }
     if (name == "half.mp4") {
@@ -419,6 +433,46 @@ std::vector<Row> Rows() {
                      {})
                      .Before(Misbehaving("abort-in-frame"))
                      .After(EncoderGone()));
+  // Pictures that claim more memory than the budget, damaged or animated.
+  const std::string beyond = "takes about 6 GiB, more than fxhost's memory budget of 2 GiB (--max-memory raises it)";
+  const auto gallery = [](const std::string& in, const std::string& out) {
+    return std::vector<std::string>{"gallery", "$PLUGIN", "--in", in, "--out", out, "--vary", "Blur Amount"};
+  };
+  rows.push_back(Row("PngClaimingGigabytes", Render("@claim16.png", "%out.png"), 1,
+                     "(16-bit RGBA) at 16384 x 16384 " + beyond, {}));
+  rows.push_back(Row("PngClaimingGigabytesInAGallery", gallery("@claim16.png", "%g.png"), 1,
+                     "(16-bit RGBA) with frames of 16384 x 16384 on a sheet of", {}));
+  rows.push_back(Row("PngClaimingGigabytesInAPreview", {"preview", "$PLUGIN", "--in", "@claim16.png"}, 1,
+                     "claim16.png' takes about 6 GiB, more than fxhost's memory budget of 2 GiB", {}));
+  rows.push_back(Row("SizeBeyondTheBudget", Render("@in.png", "%out.png", {"--size", "16384x16384"}), 1,
+                     "(8-bit RGB) at 16384 x 16384 takes about 4 GiB, more than fxhost's memory budget of 2 GiB", {}));
+  rows.push_back(Row("GalleryFramesBeyondTheBudget",
+                     {"gallery", "$PLUGIN", "--in", "@in.png", "--out", "%g.png", "--vary", "Blur Amount", "--size",
+                      "16384x16384"},
+                     1, "with frames of 16384 x 16384 on a sheet of", {}));
+  rows.push_back(Row("TestPictureBeyondTheBudget", {"testpicture", "--out", "%t.png", "--size", "16384x16384"}, 1,
+                     "a test picture of 16384 x 16384 takes about 4 GiB", {}));
+  rows.push_back(Row("PngWithAWrongChecksum", Render("@badsum.png", "%out.png"), 1,
+                     "' is damaged: its IDAT chunk's checksum is wrong\nNothing was written; --keep-going renders what "
+                     "it decodes.",
+                     {}));
+  rows.push_back(Row("PngWithAWrongChecksumKeptGoing", Render("@badsum.png", "%out.png", {"--keep-going"}), 0,
+                     "' is damaged: its IDAT chunk's checksum is wrong; it is rendered as far as it decodes",
+                     {"out.png"}));
+  rows.push_back(Row("PngWithBrokenData", Render("@broken.png", "%out.png"), 1,
+                     "' is damaged: its compressed picture data is broken", {}));
+  rows.push_back(Row("PngWithBrokenDataInAGallery", gallery("@broken.png", "%g.png"), 1,
+                     "' is damaged: its compressed picture data is broken", {}));
+  rows.push_back(Row("PngWithoutItsEnd", Render("@noend.png", "%out.png"), 1,
+                     "' is damaged: it ends before its IEND chunk (cut short?)", {}));
+  rows.push_back(Row("AnimatedPng", Render("@anim.png", "%out.png"), 0,
+                     "' is an animated PNG of 2 frames; fxhost takes the still picture that programs without "
+                     "animation show",
+                     {"out.png"}));
+  rows.push_back(Row("GalleryNamedAsAClip", gallery("@in.png", "%g.mp4"), 2,
+                     "g.mp4': a sheet is written as a PNG; give a name ending in .png", {}));
+  rows.push_back(Row("TestPictureNamedAsAJpeg", {"testpicture", "--out", "%t.jpg"}, 2,
+                     "t.jpg': the test picture is written as a PNG; give a name ending in .png", {}));
   // A plugin's names, counts and inputs: not UTF-8, beyond any bound, one name twice or none.
   const std::vector<std::string> presetOfHostile = {"preset", "$HOSTILE", "--out", "%p.json"};
   rows.push_back(Row("Latin1NamesInAPreset", presetOfHostile, 0, "", {"p.json"})
