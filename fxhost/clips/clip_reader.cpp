@@ -27,8 +27,11 @@ bool ClipReader::Open(const std::string& path, const ClipInfo& info, const Frame
   std::vector<std::string> command = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error"};
   const std::vector<std::string> limits = RangeArguments(range);
   command.insert(command.end(), limits.begin(), limits.end());
-  command.insert(command.end(), {"-i", LocalFileArgument(path), "-map", "0:v:0", "-vf", "fps=" + rate.text,
-                                 "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
+  if (!info.alphaDecoder.empty()) command.insert(command.end(), {"-c:v", info.alphaDecoder});
+  const std::vector<std::string> input = InputArguments(path);
+  command.insert(command.end(), input.begin(), input.end());
+  command.insert(command.end(), {"-map", "0:v:0", "-vf", "fps=" + rate.text, "-f", "rawvideo", "-pix_fmt",
+                                 "rgba", "pipe:1"});
   return decoder_.Start(command, ChildPipe::kFromChild, error);
 }
 

@@ -8,9 +8,9 @@
 #include "fxhost/command_line/gallery_command.h"
 #include "fxhost/command_line/info_command.h"
 #include "fxhost/command_line/preset_command.h"
+#include "fxhost/command_line/preview_command.h"
 #include "fxhost/command_line/render_command.h"
 #include "fxhost/command_line/testpicture_command.h"
-#include "fxhost/command_line/preview_command.h"
 #include "fxhost/platform/abrupt_end.h"
 #include "fxhost/text/closest_names.h"
 

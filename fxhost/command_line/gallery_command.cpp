@@ -12,6 +12,7 @@
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/memory_budget.h"
 #include "fxhost/pictures/png_io.h"
+#include "fxhost/platform/output_path.h"
 
 namespace fxhost {
 namespace {
@@ -88,16 +89,18 @@ bool PlanGallery(const RenderSession& session, const CommandOptions& options,
 }
 
 // The picture's decoding, or the drawing of a frame and the sheet, whichever takes more.
-bool CheckGalleryMemory(const PngFile& input, const GalleryPlan& plan, std::uint64_t budget, std::string* error) {
-  const std::uint64_t drawing =
-      DrawingBytes(std::uint64_t{input.width} * input.height,
-                   std::uint64_t(PaddedSide(static_cast<int>(input.width))) * PaddedSide(static_cast<int>(input.height)),
-                   std::uint64_t(plan.renderWidth) * plan.renderHeight) +
-      SheetBytes(std::uint64_t(plan.layout.width) * plan.layout.height);
+bool CheckGalleryMemory(const PngFile& input, const GalleryPlan& plan, std::uint64_t budget,
+                        std::string* error) {
+  const std::uint64_t drawing = DrawingBytes(std::uint64_t{input.width} * input.height,
+                                             std::uint64_t(PaddedSide(static_cast<int>(input.width))) *
+                                                 PaddedSide(static_cast<int>(input.height)),
+                                             std::uint64_t(plan.renderWidth) * plan.renderHeight) +
+                                SheetBytes(std::uint64_t(plan.layout.width) * plan.layout.height);
   return CheckBudget(InputPictureBytes(input, drawing), budget,
-                     "a gallery of " + InputPictureText(input) + " with frames of " + std::to_string(plan.renderWidth) +
-                         " x " + std::to_string(plan.renderHeight) + " on a sheet of " +
-                         std::to_string(plan.layout.width) + " x " + std::to_string(plan.layout.height),
+                     "a gallery of " + InputPictureText(input) + " with frames of " +
+                         std::to_string(plan.renderWidth) + " x " + std::to_string(plan.renderHeight) +
+                         " on a sheet of " + std::to_string(plan.layout.width) + " x " +
+                         std::to_string(plan.layout.height),
                      error);
 }
 
@@ -148,7 +151,7 @@ int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostrea
     WriteUsageError(GalleryCommand(), error, err);
     return kExitUsage;
   }
-  if (!CheckInputFile(options.Value("--in"), &error)) {
+  if (!CheckInputFile(options.Value("--in"), &error) || !CheckWritablePath(options.Value("--out"), &error)) {
     err << "fxhost gallery: " << error << "\n";
     return kExitFailure;
   }
@@ -156,13 +159,14 @@ int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostrea
   ParamSettings settings;
   PngFile file;
   int status = OpenRenderSession(GalleryCommand(), options, &session, &settings, err);
-  if (status == kExitSuccess) status = OpenInputPicture(GalleryCommand(), options.Value("--in"), &session, &file, err);
+  if (status == kExitSuccess)
+    status = OpenInputPicture(GalleryCommand(), options.Value("--in"), &session, &file, err);
   if (status != kExitSuccess) return status;
   const std::string inputs = InputsNote(session.Description());
   if (!inputs.empty()) err << "fxhost gallery: " << inputs << "\n";
   GalleryPlan plan;
-  if (!PlanGallery(session, options, arguments, static_cast<int>(file.width), static_cast<int>(file.height), &plan,
-                   &error) ||
+  if (!PlanGallery(session, options, arguments, static_cast<int>(file.width), static_cast<int>(file.height),
+                   &plan, &error) ||
       !CheckGalleryMemory(file, plan, arguments.memoryBudget, &error)) {
     session.Close();
     err << "fxhost gallery: " << error << "\n";
@@ -195,7 +199,8 @@ const Command& GalleryCommand() {
       "render a picture once per value of one parameter into a labelled contact sheet",
       {{"--in", "PICTURE.png", "the picture: any PNG, sides up to the OpenGL context's largest texture",
         true},
-       {"--out", "SHEET.png", "where the sheet goes, a name ending in .png; it appears whole or not at all", true},
+       {"--out", "SHEET.png", "where the sheet goes, a name ending in .png; it appears whole or not at all",
+        true},
        {"--vary", "\"Name\"",
         "the parameter that changes from cell to cell: every option of an option parameter, off and on of a "
         "boolean, evenly spaced values from minimum to maximum of a number; a colour group by its first name "

@@ -131,9 +131,11 @@ void WriteRenamed(const std::vector<ParamDescription>& params, std::ostream& out
   }
   if (renamed.empty()) return;
   out << "\n"
-      << Wrapped("Named by their index, since the plugin gives them no name or one that another parameter "
-                 "has: " + renamed + ".",
-                 0, kLineWidth)
+      << Wrapped(
+             "Named by their index, since the plugin gives them no name or one that another parameter "
+             "has: " +
+                 renamed + ".",
+             0, kLineWidth)
       << "\n";
 }
 
@@ -188,7 +190,8 @@ const Command& InfoCommand() {
       "show a plugin's identity, capabilities and parameters",
       {{"--json", "",
         "the same as one JSON object, for programs: \"plugin\", \"capabilities\" and \"parameters\", each "
-        "parameter with its index, name, group, type, default, range (minimum and maximum) or option names, and "
+        "parameter with its index, name, group, type, default, range (minimum and maximum) or option names, "
+        "and "
         "plugin_name where the plugin's own name is not the one fxhost takes",
         false, false, true}},
       "Parameters are listed by group with their index, kind, default, range and options. Their names "

@@ -85,6 +85,13 @@ bool ReadRenderArguments(const CommandOptions& options, RenderArguments* argumen
   arguments->keepGoing = options.Has("--keep-going");
   arguments->quiet = options.Has("--quiet");
   const std::string out = options.Value("--out");
+  const std::string several = SeveralFilesKind(out);
+  if (!several.empty()) {
+    *error = "--out '" + out + "': ffmpeg writes " + several +
+             " as several files (the list and its pieces), which fxhost cannot put in place whole; render a "
+             ".mp4 or .ts and make the list from it with ffmpeg";
+    return false;
+  }
   if (!HasPngName(out) && NameExtension(out).empty()) {
     *error = "--out '" + out +
              "' has no extension to tell the kind of file: .png for the last frame as a "

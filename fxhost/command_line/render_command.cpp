@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fxhost/clips/clip_writer.h"
 #include "fxhost/command_line/command_help.h"
 #include "fxhost/command_line/frame_count.h"
 #include "fxhost/command_line/render_arguments.h"
@@ -11,6 +12,7 @@
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/memory_budget.h"
 #include "fxhost/platform/interruption.h"
+#include "fxhost/platform/output_path.h"
 
 namespace fxhost {
 namespace {
@@ -36,13 +38,14 @@ std::string OutputSizeText(int inWidth, int inHeight, const RenderArguments& arg
 
 // What drawing frames takes for an input of the size, at the output's.
 std::uint64_t DrawingFor(int inWidth, int inHeight, const RenderArguments& arguments) {
-  return DrawingBytes(std::uint64_t(inWidth) * inHeight, std::uint64_t(PaddedSide(inWidth)) * PaddedSide(inHeight),
-                      std::uint64_t(OutputSide(arguments.width, inWidth)) * OutputSide(arguments.height, inHeight));
+  return DrawingBytes(
+      std::uint64_t(inWidth) * inHeight, std::uint64_t(PaddedSide(inWidth)) * PaddedSide(inHeight),
+      std::uint64_t(OutputSide(arguments.width, inWidth)) * OutputSide(arguments.height, inHeight));
 }
 
 // The --in picture, decoded once its decoding and drawing were held to the budget.
-int ReadPicture(const RenderArguments& arguments, const std::string& path, RenderSession* session, Picture* picture,
-                std::ostream& err) {
+int ReadPicture(const RenderArguments& arguments, const std::string& path, RenderSession* session,
+                Picture* picture, std::ostream& err) {
   PngFile file;
   const int status = OpenInputPicture(RenderCommand(), path, session, &file, err);
   if (status != kExitSuccess) return status;
@@ -56,9 +59,10 @@ int ReadPicture(const RenderArguments& arguments, const std::string& path, Rende
     session->Close();
     return kExitFailure;
   }
-  return DecodeInputPicture(RenderCommand(), file,
-                            arguments.keepGoing ? DamagedPicture::kKeepGoing : DamagedPicture::kFailUnlessKeptGoing,
-                            session, picture, err);
+  return DecodeInputPicture(
+      RenderCommand(), file,
+      arguments.keepGoing ? DamagedPicture::kKeepGoing : DamagedPicture::kFailUnlessKeptGoing, session,
+      picture, err);
 }
 
 bool PlanFrames(const RenderArguments& arguments, RenderPlan* plan, std::string* error) {
@@ -90,8 +94,9 @@ bool PlanInput(RenderSession* session, const CommandOptions& options, const Rend
   if (!ProbeClip(plan->inPath, &plan->clip, error) ||
       !session->CheckSize("the clip's picture", plan->clip.width, plan->clip.height, error) ||
       !CheckBudget(DrawingFor(plan->clip.width, plan->clip.height, arguments), arguments.memoryBudget,
-                   "rendering the " + SizeText(plan->clip.width, plan->clip.height) + " clip '" + plan->inPath +
-                       "' at " + OutputSizeText(plan->clip.width, plan->clip.height, arguments),
+                   "rendering the " + SizeText(plan->clip.width, plan->clip.height) + " clip '" +
+                       plan->inPath + "' at " +
+                       OutputSizeText(plan->clip.width, plan->clip.height, arguments),
                    error)) {
     return false;
   }
@@ -103,11 +108,13 @@ bool PlanInput(RenderSession* session, const CommandOptions& options, const Rend
 bool PlanOutput(const CommandOptions& options, const RenderArguments& arguments, RenderPlan* plan,
                 std::string* error) {
   plan->outPath = options.Value("--out");
-  plan->clipOut = !HasPngName(plan->outPath);
+  plan->output = OutputKindOf(plan->outPath);
   plan->codec = arguments.codec;
   plan->videoOptions = arguments.videoOptions;
   plan->keepGoing = arguments.keepGoing;
   plan->soundRange = SoundRange(arguments, plan->rate);
+  // Pixels keep their shape where the frame keeps its size.
+  if (plan->clipIn && arguments.width == 0) plan->pixelAspect = plan->clip.pixelAspect;
   return PlanSound(plan->outPath, plan->clip.soundCodecs, arguments.sound, &plan->sound, &plan->soundNote,
                    error);
 }
@@ -119,7 +126,8 @@ bool PlanRender(RenderSession* session, const CommandOptions& options, const Ren
   plan->width = OutputSide(arguments.width, plan->clipIn ? plan->clip.width : plan->picture.width);
   plan->height = OutputSide(arguments.height, plan->clipIn ? plan->clip.height : plan->picture.height);
   plan->progress = !arguments.quiet && (plan->clipIn || plan->frames > 1);
-  return session->CheckSize("an output", plan->width, plan->height, error);
+  return session->CheckSize("an output", plan->width, plan->height, error) &&
+         (plan->output == OutputKind::kPng || CheckFrameSize(plan->width, plan->height, error));
 }
 
 int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
@@ -131,7 +139,7 @@ int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream
     WriteUsageError(RenderCommand(), error, err);
     return kExitUsage;
   }
-  if (!CheckInputFile(options.Value("--in"), &error)) {
+  if (!CheckInputFile(options.Value("--in"), &error) || !CheckWritablePath(options.Value("--out"), &error)) {
     err << "fxhost render: " << error << "\n";
     return kExitFailure;
   }

@@ -16,7 +16,8 @@ std::string Prefix(const Command& command) { return std::string("fxhost ") + com
 
 const OptionDescription kSetOption{
     "--set", "\"Name=value\"",
-    "a parameter by its exact name as fxhost info lists it (a parameter without a name of its own is named by "
+    "a parameter by its exact name as fxhost info lists it (a parameter without a name of its own is named "
+    "by "
     "its index: 'Amount #3', '#3'): an option by name or index, a boolean as on or off, "
     "a colour group by its first name as #rrggbb or #rrggbbaa (alpha unchanged when not given), anything "
     "else as a number. A number outside the parameter's range is clamped as the plugin clamps it, with a "
@@ -37,7 +38,8 @@ const OptionDescription kMemoryOption{
 
 bool ReadMemoryOption(const CommandOptions& options, std::uint64_t* budget, std::string* error) {
   *budget = kDefaultMemoryBudget;
-  if (!options.Has(kMemoryOption.name) || ParseMemorySize(options.Value(kMemoryOption.name), budget)) return true;
+  if (!options.Has(kMemoryOption.name) || ParseMemorySize(options.Value(kMemoryOption.name), budget))
+    return true;
   *error = std::string(kMemoryOption.name) + " '" + options.Value(kMemoryOption.name) +
            "' is not a size: bytes, or a number with K, M, G or T, as 4G";
   return false;
@@ -76,16 +78,16 @@ int OpenInputPicture(const Command& command, const std::string& path, RenderSess
 }
 
 std::string InputPictureText(const PngFile& file) {
-  return "the " + std::to_string(file.width) + " x " + std::to_string(file.height) + " PNG '" + file.path + "' (" +
-         PngFormText(file) + ")";
+  return "the " + std::to_string(file.width) + " x " + std::to_string(file.height) + " PNG '" + file.path +
+         "' (" + PngFormText(file) + ")";
 }
 
 std::uint64_t InputPictureBytes(const PngFile& file, std::uint64_t drawing) {
   return std::max(DecodingBytes(std::uint64_t{file.width} * file.height, StoredBytesPerPixel(file)), drawing);
 }
 
-int DecodeInputPicture(const Command& command, const PngFile& file, DamagedPicture damaged, RenderSession* session,
-                       Picture* input, std::ostream& err) {
+int DecodeInputPicture(const Command& command, const PngFile& file, DamagedPicture damaged,
+                       RenderSession* session, Picture* input, std::ostream& err) {
   std::string damage;
   std::string error;
   const bool decoded = DecodePng(file, input, &damage, &error);
@@ -109,7 +111,8 @@ int DecodeInputPicture(const Command& command, const PngFile& file, DamagedPictu
 std::string InputsNote(const PluginDescription& description) {
   const FFUInt32 needed = description.capabilities.minimumInputs;
   if (needed <= 1) return "";
-  return "the plugin needs " + std::to_string(needed) + " inputs; fxhost has one, which it gives as each of "
+  return "the plugin needs " + std::to_string(needed) +
+         " inputs; fxhost has one, which it gives as each of "
          "them";
 }
 

@@ -55,8 +55,8 @@ enum class DamagedPicture {
 // Decodes the picture, premultiplied by its alpha as textures in a host's effect chain are. An
 // animated PNG gives its still picture, with a note. Answers kExitSuccess, or the exit status
 // after the message went to err with the session closed.
-int DecodeInputPicture(const Command& command, const PngFile& file, DamagedPicture damaged, RenderSession* session,
-                       Picture* input, std::ostream& err);
+int DecodeInputPicture(const Command& command, const PngFile& file, DamagedPicture damaged,
+                       RenderSession* session, Picture* input, std::ostream& err);
 
 // What a command that draws with one input says of a plugin that needs more (a mixer), which
 // gets that input as each of them; empty for a plugin that needs one or none.

@@ -6,6 +6,7 @@
 #include "fxhost/pictures/memory_budget.h"
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/pictures/test_picture.h"
+#include "fxhost/platform/output_path.h"
 
 namespace fxhost {
 namespace {
@@ -21,7 +22,8 @@ int RunTestPicture(const CommandOptions& options, std::ostream& /*out*/, std::os
     WriteUsageError(TestPictureCommand(), error, err);
     return kExitUsage;
   }
-  if (!CheckBudget(DrawingBytes(0, 0, std::uint64_t(width) * height), budget,
+  if (!CheckWritablePath(options.Value("--out"), &error) ||
+      !CheckBudget(DrawingBytes(0, 0, std::uint64_t(width) * height), budget,
                    "a test picture of " + std::to_string(width) + " x " + std::to_string(height), &error) ||
       !WritePng(options.Value("--out"), MakeTestPicture(width, height), &error)) {
     err << "fxhost testpicture: " << error << "\n";

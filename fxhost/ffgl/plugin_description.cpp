@@ -51,8 +51,8 @@ bool DescribeCapabilities(const PluginLibrary& plugin, Capabilities* capabilitie
   capabilities->maximumInputs = plugin.Capability(FF_CAP_MAXIMUM_INPUT_FRAMES);
   capabilities->topLeftTextureOrientation = plugin.Capability(FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION) == 1;
   if (capabilities->minimumInputs <= kMaxInputs) return true;
-  *error = "the plugin needs " + std::to_string(capabilities->minimumInputs) + " inputs; fxhost gives at most " +
-           std::to_string(kMaxInputs);
+  *error = "the plugin needs " + std::to_string(capabilities->minimumInputs) +
+           " inputs; fxhost gives at most " + std::to_string(kMaxInputs);
   return false;
 }
 
@@ -76,8 +76,8 @@ bool DescribeParam(const PluginLibrary& plugin, FFUInt32 index, ParamDescription
   FFUInt32 count = plugin.ElementCount(index);
   if (count == FF_FAIL) count = 0;
   if (count > kMaxOptions) {
-    *error = "the plugin reports " + std::to_string(count) + " options for " + named + "; fxhost takes at most " +
-             std::to_string(kMaxOptions) + " options a parameter";
+    *error = "the plugin reports " + std::to_string(count) + " options for " + named +
+             "; fxhost takes at most " + std::to_string(kMaxOptions) + " options a parameter";
     return false;
   }
   for (FFUInt32 element = 0; element < count; ++element) {

@@ -32,7 +32,8 @@ std::uint64_t DecodingBytes(std::uint64_t pixels, int storedBytesPerPixel) {
   return pixels * (2 * static_cast<std::uint64_t>(storedBytesPerPixel) + kPictureBytesPerPixel);
 }
 
-std::uint64_t DrawingBytes(std::uint64_t inputPixels, std::uint64_t texturePixels, std::uint64_t outputPixels) {
+std::uint64_t DrawingBytes(std::uint64_t inputPixels, std::uint64_t texturePixels,
+                           std::uint64_t outputPixels) {
   return inputPixels * kInputBytesPerPixel + texturePixels * kTextureBytesPerPixel +
          outputPixels * kOutputBytesPerPixel;
 }
@@ -42,7 +43,8 @@ std::uint64_t SheetBytes(std::uint64_t pixels) { return pixels * kSheetBytesPerP
 std::string MemoryText(std::uint64_t bytes) {
   for (const Unit& unit : kUnits) {
     if (bytes >= unit.bytes)
-      return NumberText(static_cast<double>(bytes) / static_cast<double>(unit.bytes), kDigits) + " " + unit.name;
+      return NumberText(static_cast<double>(bytes) / static_cast<double>(unit.bytes), kDigits) + " " +
+             unit.name;
   }
   return std::to_string(bytes) + " bytes";
 }

@@ -16,7 +16,8 @@ std::uint64_t DecodingBytes(std::uint64_t pixels, int storedBytesPerPixel);
 // The peak while frames are drawn: 4 bytes a pixel of the input, 4 of its texture (a pixel of
 // its power-of-two allocation) and 16 of each output (its target, the frame read back, its
 // conversion and its encoding).
-std::uint64_t DrawingBytes(std::uint64_t inputPixels, std::uint64_t texturePixels, std::uint64_t outputPixels);
+std::uint64_t DrawingBytes(std::uint64_t inputPixels, std::uint64_t texturePixels,
+                           std::uint64_t outputPixels);
 // A contact sheet: the sheet and its encoding.
 std::uint64_t SheetBytes(std::uint64_t pixels);
 

@@ -40,7 +40,8 @@ constexpr Pass kPasses[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 
                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 
 std::uint32_t BigEndian32(const std::uint8_t* bytes) {
-  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
+         bytes[3];
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>* bytes) {
@@ -60,7 +61,8 @@ const Form* FormOf(int colorType) {
 
 // "IDAT", or "an unnamed" chunk when its type is not four letters.
 std::string ChunkName(const std::uint8_t* type) {
-  const bool letters = std::all_of(type, type + kTypeBytes, [](std::uint8_t c) { return std::isalpha(c) != 0; });
+  const bool letters =
+      std::all_of(type, type + kTypeBytes, [](std::uint8_t c) { return std::isalpha(c) != 0; });
   return letters ? "its " + std::string(type, type + kTypeBytes) + " chunk" : "a chunk of no known type";
 }
 
@@ -114,7 +116,8 @@ bool ReadPngFile(const std::string& path, PngFile* file, std::string* error) {
     return false;
   }
   constexpr std::size_t kHeaderAt = sizeof kSignature + kLengthBytes + kTypeBytes;
-  if (bytes.size() < kHeaderAt + kHeaderLength || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()) ||
+  if (bytes.size() < kHeaderAt + kHeaderLength ||
+      !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()) ||
       BigEndian32(&bytes[sizeof kSignature]) != kHeaderLength ||
       !HasType(&bytes[sizeof kSignature + kLengthBytes], "IHDR")) {
     *error = "cannot read the PNG '" + path + "': it does not start as a PNG does (signature, then header)";

@@ -86,9 +86,9 @@ std::string DataDamage(const PngFile& file) {
     return "its picture data is too short to hold anything";
   // One byte more than needed shows a stream that runs long.
   std::vector<std::uint8_t> inflated(static_cast<std::size_t>(expected) + 1);
-  const int length = stbi_zlib_decode_buffer(reinterpret_cast<char*>(inflated.data()),
-                                             static_cast<int>(inflated.size()),
-                                             reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()));
+  const int length =
+      stbi_zlib_decode_buffer(reinterpret_cast<char*>(inflated.data()), static_cast<int>(inflated.size()),
+                              reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()));
   if (length < 0) return "its compressed picture data is broken, cut short or longer than its size needs";
   if (static_cast<std::uint64_t>(length) != expected)
     return "its picture data ends after " + std::to_string(length) + " of the " + std::to_string(expected) +
@@ -114,8 +114,8 @@ bool DecodePng(const PngFile& file, Picture* picture, std::string* damage, std::
   int width = 0;
   int height = 0;
   int channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(file.bytes.data(), static_cast<int>(file.bytes.size()), &width, &height,
-                                          &channels, kChannels);
+  stbi_uc* pixels = stbi_load_from_memory(file.bytes.data(), static_cast<int>(file.bytes.size()), &width,
+                                          &height, &channels, kChannels);
   if (pixels == nullptr) {
     *error = damage->empty() ? "cannot read the PNG '" + file.path + "': " + FailureReason()
                              : "'" + file.path + "' is damaged: " + *damage;
@@ -131,8 +131,8 @@ bool DecodePng(const PngFile& file, Picture* picture, std::string* damage, std::
 bool CheckPngSize(const PngFile& file, int maxSide, std::string* error) {
   const auto limit = static_cast<std::uint32_t>(maxSide);
   if (file.width <= limit && file.height <= limit) return true;
-  *error = "the PNG '" + file.path + "' claims " + std::to_string(file.width) + " x " + std::to_string(file.height) +
-           " pixels; pictures may have sides up to " + std::to_string(maxSide);
+  *error = "the PNG '" + file.path + "' claims " + std::to_string(file.width) + " x " +
+           std::to_string(file.height) + " pixels; pictures may have sides up to " + std::to_string(maxSide);
   return false;
 }
 

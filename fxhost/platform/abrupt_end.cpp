@@ -48,8 +48,8 @@ class Line {
   Line& operator<<(long long number) {
     char digits[24];
     std::size_t count = 0;
-    unsigned long long magnitude = number < 0 ? 0ull - static_cast<unsigned long long>(number)
-                                              : static_cast<unsigned long long>(number);
+    unsigned long long magnitude =
+        number < 0 ? 0ull - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
     do {
       digits[count++] = static_cast<char>('0' + magnitude % 10);
       magnitude /= 10;
@@ -88,7 +88,8 @@ void UndoLeftovers() {
 }  // namespace
 
 void WatchCommand(const std::string& commandPrefix, int failureStatus) {
-  const std::size_t length = commandPrefix.size() < kPrefixBytes - 1 ? commandPrefix.size() : kPrefixBytes - 1;
+  const std::size_t length =
+      commandPrefix.size() < kPrefixBytes - 1 ? commandPrefix.size() : kPrefixBytes - 1;
   std::memcpy(prefix, commandPrefix.data(), length);
   prefix[length] = '\0';
   failure = failureStatus;

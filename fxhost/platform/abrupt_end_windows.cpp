@@ -54,7 +54,8 @@ void InstallExitHandler() {
 
 void InstallCrashHandlers() {
   if (installed != 0) return;
-  for (std::size_t i = 0; i < std::size(kCrashes); ++i) earlier[i] = std::signal(kCrashes[i].signal, NoteCrash);
+  for (std::size_t i = 0; i < std::size(kCrashes); ++i)
+    earlier[i] = std::signal(kCrashes[i].signal, NoteCrash);
   installed = 1;
 }
 

@@ -29,7 +29,6 @@ constexpr int kWaitStepMilliseconds = 10;
 // How long a child asked to stop (SIGTERM) may take before it is killed (SIGKILL).
 constexpr std::chrono::milliseconds kStopGrace{200};
 
-
 void CloseDescriptor(int* descriptor) {
   if (*descriptor >= 0) close(*descriptor);
   *descriptor = -1;

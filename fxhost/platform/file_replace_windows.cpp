@@ -1,5 +1,3 @@
-#include "fxhost/platform/file_replace.h"
-
 #include <windows.h>
 
 #include <algorithm>
@@ -7,6 +5,8 @@
 
 #include "fxhost/platform/abrupt_end.h"
 #include "fxhost/platform/error_text_windows.h"
+#include "fxhost/platform/file_replace.h"
+#include "fxhost/platform/output_path.h"
 #include "fxhost/platform/temporary_name.h"
 
 namespace fxhost {
@@ -27,7 +27,9 @@ bool WriteAll(HANDLE file, const std::vector<std::uint8_t>& bytes) {
 
 bool ReplaceFileContents(const std::string& path, const std::vector<std::uint8_t>& bytes,
                          std::string* message) {
-  const std::string temporary = TemporaryPath(path, GetCurrentProcessId());
+  // A link stays a link: its target gets the contents.
+  const std::string target = ReplacedPath(path);
+  const std::string temporary = TemporaryPath(target, GetCurrentProcessId());
   NoteTemporaryFile(temporary);
   const HANDLE file =
       CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -41,7 +43,7 @@ bool ReplaceFileContents(const std::string& path, const std::vector<std::uint8_t
   const bool closed = CloseHandle(file) != FALSE;
   const bool moved =
       written && closed &&
-      MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!moved) {
     *message = WindowsErrorText(written && closed ? GetLastError() : writeError);
     DeleteFileA(temporary.c_str());

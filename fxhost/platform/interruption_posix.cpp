@@ -55,8 +55,8 @@ void Watch() {
   }
   const auto deadline = std::chrono::steady_clock::now() + kAnswerTime;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                          std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) EndInterrupted(Unanswered::kTimeLimit);
     if (poll(&signalled, 1, static_cast<int>(left.count())) > 0) EndInterrupted(Unanswered::kSecondSignal);
   }

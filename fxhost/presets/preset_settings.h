@@ -31,9 +31,9 @@ bool ReadSettings(const PluginDescription& description, const std::string& prese
 
 // The values an instance answers (code 9), one per parameter in index order, as a preset: every
 // parameter but text and event parameters and option parameters without options, options by name
-// (of the position the plugin reads; by index when another option has that name or it is empty), booleans as on
-// or off, a colour group as #rrggbbaa when that reads back to the very same values (else its four numbers),
-// numbers in their shortest exact form.
+// (of the position the plugin reads; by index when another option has that name or it is empty), booleans as
+// on or off, a colour group as #rrggbbaa when that reads back to the very same values (else its four
+// numbers), numbers in their shortest exact form.
 Preset PresetOfValues(const PluginDescription& description, const std::vector<float>& values);
 
 // Parameters that change over time (the tracks) keep the keys the given preset has for them.

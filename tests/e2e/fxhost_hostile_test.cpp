@@ -66,6 +66,12 @@ class Inputs {
       WriteFaultyPng(Path("in.png"), path, faults.at(name));
       return;
     }
+    if (name == "translucent.png") {
+      fxhost::Picture picture = fxhost::MakeTestPicture(64, 36);
+      for (size_t alpha = 3; alpha < picture.rgba.size(); alpha += 4) picture.rgba[alpha] = 128;
+      EXPECT_TRUE(fxhost::WritePng(path, picture, &error)) << error;
+      return;
+    }
     if (name == "claim16.png") {
       // 69 bytes claiming 16384 x 16384 pixels of 16-bit RGBA.
       WriteClaimingPng(path, 16384, 16384, 16, 6);
@@ -86,6 +92,14 @@ class Inputs {
         {"pcm.mov",
          {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=30:duration=1", "-f", "lavfi", "-i",
           "sine=frequency=440:duration=1", "-c:v", "mpeg4", "-c:a", "pcm_s16le"}},
+        // VP9 with alpha, which WebM keeps beside the picture; half transparent.
+        {"alpha.webm",
+         {"-f", "lavfi", "-i", "color=c=red@0.5:size=64x36:rate=30:duration=0.5,format=rgba", "-c:v",
+          "libvpx-vp9"}},
+        // PAL's 4:3 pixels of 16:15.
+        {"anamorphic.mp4",
+         {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=30:duration=0.5", "-vf", "setsar=16/15", "-c:v",
+          "libx264", "-pix_fmt", "yuv420p"}},
     };
     std::vector<std::string> arguments = made.at(name);
     arguments.insert(arguments.end(), {"-y", path});
@@ -192,6 +206,22 @@ Check Streams(const std::string& name, const std::string& sound, double seconds)
     if (sound.empty()) return;
     EXPECT_NEAR(audio.seconds, seconds, kFrame);
     EXPECT_NEAR(audio.start, video.start, kFrame);
+  };
+}
+
+// The alpha of the first frame's middle pixel, decoded by `decoder` (ffmpeg's choice when empty).
+int MiddleAlpha(const std::string& path, const std::string& decoder) {
+  std::vector<std::string> arguments;
+  if (!decoder.empty()) arguments = {"-c:v", decoder};
+  arguments.insert(arguments.end(),
+                   {"-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
+  const std::string frame = RunFfmpeg(arguments).out;
+  return frame.size() == 64 * 36 * 4 ? static_cast<unsigned char>(frame[(18 * 64 + 32) * 4 + 3]) : -1;
+}
+
+Check HalfTransparent(const std::string& name, const std::string& decoder) {
+  return [=](const Place& place, const ProcessResult&) {
+    EXPECT_NEAR(MiddleAlpha(place.Work(name), decoder), 128, 2);
   };
 }
 
@@ -326,10 +356,10 @@ Check ReadsBack(const std::string& misbehaviour, const std::string& text) {
     contents << std::ifstream(place.Work("p.json")).rdbuf();
     const std::string written = contents.str();
     EXPECT_NE(written.find(text), std::string::npos) << written;
-    const ProcessResult render = RunProcess(
-        {VM_FXHOST_PATH, "render", VM_HOSTILE_PLUGIN_PATH, "--in", SharedInputs().Path("in.png"), "--out",
-         place.Work("out.png"), "--preset", place.Work("p.json")},
-        {"VM_HOSTILE_PLUGIN=" + misbehaviour});
+    const ProcessResult render =
+        RunProcess({VM_FXHOST_PATH, "render", VM_HOSTILE_PLUGIN_PATH, "--in", SharedInputs().Path("in.png"),
+                    "--out", place.Work("out.png"), "--preset", place.Work("p.json")},
+                   {"VM_HOSTILE_PLUGIN=" + misbehaviour});
     EXPECT_EQ(render.exitCode, 0) << render.err;
     EXPECT_EQ(render.err, "");
   };
@@ -417,24 +447,27 @@ std::vector<Row> Rows() {
   rows.push_back(Stalled("EncoderStalledThenSighup", "ffmpeg", "pipe:0", SIGHUP,
                          Render("@in.png", "%out.mp4", {"--frames", "100000"}), "out.partial-"));
   // A plugin that hangs in a frame, exits or aborts: nothing is left that looks like a result.
-  const std::string notReturned = "interrupted; the plugin did not return from its plugMain call with code 17 "
-                                  "within a second";
+  const std::string notReturned =
+      "interrupted; the plugin did not return from its plugMain call with code 17 "
+      "within a second";
   rows.push_back(PluginHangs("PluginHangsThenSigterm", {SIGTERM}, notReturned));
   rows.push_back(PluginHangs("PluginHangsThenSighup", {SIGHUP}, notReturned));
   rows.push_back(PluginHangs("PluginHangsThenSigintTwice", {SIGINT, SIGINT}, "interrupted a second time"));
-  rows.push_back(Row("PluginExits", Render("@in.png", "%out.mp4", {"--frames", "100"}, "$HOSTILE"), 1,
-                     "fxhost render: the plugin called exit(3) in its plugMain call with code 17; nothing was "
-                     "written",
-                     {})
-                     .Before(Misbehaving("exit-in-frame"))
-                     .After(EncoderGone()));
-  rows.push_back(Row("PluginAborts", Render("@in.png", "%out.mp4", {"--frames", "100"}, "$HOSTILE"), -1,
-                     "fxhost render: the plugin crashed (Aborted, signal 6) in its plugMain call with code 17",
-                     {})
-                     .Before(Misbehaving("abort-in-frame"))
-                     .After(EncoderGone()));
+  rows.push_back(
+      Row("PluginExits", Render("@in.png", "%out.mp4", {"--frames", "100"}, "$HOSTILE"), 1,
+          "fxhost render: the plugin called exit(3) in its plugMain call with code 17; nothing was "
+          "written",
+          {})
+          .Before(Misbehaving("exit-in-frame"))
+          .After(EncoderGone()));
+  rows.push_back(
+      Row("PluginAborts", Render("@in.png", "%out.mp4", {"--frames", "100"}, "$HOSTILE"), -1,
+          "fxhost render: the plugin crashed (Aborted, signal 6) in its plugMain call with code 17", {})
+          .Before(Misbehaving("abort-in-frame"))
+          .After(EncoderGone()));
   // Pictures that claim more memory than the budget, damaged or animated.
-  const std::string beyond = "takes about 6 GiB, more than fxhost's memory budget of 2 GiB (--max-memory raises it)";
+  const std::string beyond =
+      "takes about 6 GiB, more than fxhost's memory budget of 2 GiB (--max-memory raises it)";
   const auto gallery = [](const std::string& in, const std::string& out) {
     return std::vector<std::string>{"gallery", "$PLUGIN", "--in", in, "--out", out, "--vary", "Blur Amount"};
   };
@@ -444,18 +477,21 @@ std::vector<Row> Rows() {
                      "(16-bit RGBA) with frames of 16384 x 16384 on a sheet of", {}));
   rows.push_back(Row("PngClaimingGigabytesInAPreview", {"preview", "$PLUGIN", "--in", "@claim16.png"}, 1,
                      "claim16.png' takes about 6 GiB, more than fxhost's memory budget of 2 GiB", {}));
-  rows.push_back(Row("SizeBeyondTheBudget", Render("@in.png", "%out.png", {"--size", "16384x16384"}), 1,
-                     "(8-bit RGB) at 16384 x 16384 takes about 4 GiB, more than fxhost's memory budget of 2 GiB", {}));
+  rows.push_back(
+      Row("SizeBeyondTheBudget", Render("@in.png", "%out.png", {"--size", "16384x16384"}), 1,
+          "(8-bit RGB) at 16384 x 16384 takes about 4 GiB, more than fxhost's memory budget of 2 GiB", {}));
   rows.push_back(Row("GalleryFramesBeyondTheBudget",
-                     {"gallery", "$PLUGIN", "--in", "@in.png", "--out", "%g.png", "--vary", "Blur Amount", "--size",
-                      "16384x16384"},
+                     {"gallery", "$PLUGIN", "--in", "@in.png", "--out", "%g.png", "--vary", "Blur Amount",
+                      "--size", "16384x16384"},
                      1, "with frames of 16384 x 16384 on a sheet of", {}));
-  rows.push_back(Row("TestPictureBeyondTheBudget", {"testpicture", "--out", "%t.png", "--size", "16384x16384"}, 1,
+  rows.push_back(Row("TestPictureBeyondTheBudget",
+                     {"testpicture", "--out", "%t.png", "--size", "16384x16384"}, 1,
                      "a test picture of 16384 x 16384 takes about 4 GiB", {}));
-  rows.push_back(Row("PngWithAWrongChecksum", Render("@badsum.png", "%out.png"), 1,
-                     "' is damaged: its IDAT chunk's checksum is wrong\nNothing was written; --keep-going renders what "
-                     "it decodes.",
-                     {}));
+  rows.push_back(
+      Row("PngWithAWrongChecksum", Render("@badsum.png", "%out.png"), 1,
+          "' is damaged: its IDAT chunk's checksum is wrong\nNothing was written; --keep-going renders what "
+          "it decodes.",
+          {}));
   rows.push_back(Row("PngWithAWrongChecksumKeptGoing", Render("@badsum.png", "%out.png", {"--keep-going"}), 0,
                      "' is damaged: its IDAT chunk's checksum is wrong; it is rendered as far as it decodes",
                      {"out.png"}));
@@ -473,6 +509,70 @@ std::vector<Row> Rows() {
                      "g.mp4': a sheet is written as a PNG; give a name ending in .png", {}));
   rows.push_back(Row("TestPictureNamedAsAJpeg", {"testpicture", "--out", "%t.jpg"}, 2,
                      "t.jpg': the test picture is written as a PNG; give a name ending in .png", {}));
+  // Names mean one file: a '%' in an input's name, a link as the result, what cannot take a file.
+  rows.push_back(Row("PatternInTheInputsName", Render("%seq%d.jpg", "%out.mp4"), 0, "",
+                     {"out.mp4", "seq%d.jpg", "seq1.jpg", "seq2.jpg"})
+                     .Before([](const Place& place) {
+                       for (const std::string name : {"seq%d.jpg", "seq1.jpg", "seq2.jpg"}) {
+                         EXPECT_EQ(RunFfmpeg({"-f", "lavfi", "-i", "color=size=32x32", "-frames:v", "1",
+                                              "-update", "1", "-y", "file:" + place.Work(name)})
+                                       .exitCode,
+                                   0);
+                       }
+                       return std::vector<std::string>{};
+                     })
+                     .After(Frames("out.mp4", 1)));
+  rows.push_back(
+      Row("SymbolicLinkAsTheResult", Render("@in.png", "%link.png"), 0, "", {"link.png", "target.png"})
+          .Before([](const Place& place) {
+            std::ofstream(place.Work("target.png")) << "old";
+            std::filesystem::create_symlink("target.png", place.Work("link.png"));
+            return std::vector<std::string>{};
+          })
+          .After([](const Place& place, const ProcessResult&) {
+            EXPECT_TRUE(std::filesystem::is_symlink(place.Work("link.png")));
+            EXPECT_GT(std::filesystem::file_size(place.Work("target.png")), 3u);
+          }));
+  rows.push_back(
+      Row("DirectoryAsTheResult", Render("@in.png", "%d.mp4"), 1, "d.mp4': it is a directory", {"d.mp4"})
+          .Before([](const Place& place) {
+            std::filesystem::create_directory(place.Work("d.mp4"));
+            return std::vector<std::string>{};
+          }));
+  rows.push_back(
+      Row("ResultInAMissingFolder", Render("@in.png", "%none/out.mp4"), 1, "none' does not exist", {}));
+  rows.push_back(Row("ResultNameTooLong", Render("@in.png", "%" + std::string(252, 'n') + ".mp4"), 1,
+                     "its name is 256 bytes long; a file name takes at most 255", {}));
+  rows.push_back(Row("PlaylistAsTheResult", Render("@clip.mp4", "%list.m3u8"), 2,
+                     "list.m3u8': ffmpeg writes an HLS playlist as several files", {}));
+  // What is written is what the name says: one picture from a clip.
+  rows.push_back(Row("JpegFromAClip", Render("@clip.mp4", "%out.jpg"), 0,
+                     "a .jpg file carries no sound, so the input's sound is left out", {"out.jpg"})
+                     .After(Frames("out.jpg", 1)));
+  // Checked before the render, or said in fxhost's words.
+  rows.push_back(
+      Row("OddSidesIntoAnEncoderOfEvenOnes", Render("@in.png", "%out.mp4", {"--size", "65x37"}), 1,
+          "its encoder takes even sides only, and the frames are 65 x 37. Give --size 66x38, or a codec "
+          "that takes odd sides (--codec ffv1)",
+          {}));
+  rows.push_back(Row("FramesLargerThanFfmpegTakes",
+                     Render("@in.png", "%out.mkv", {"--size", "16384x16384", "--max-memory", "8G"}), 1,
+                     "frames of 16384 x 16384 are larger than ffmpeg takes", {}));
+  // What the input holds is kept: alpha from VP9, and its pixels' shape.
+  rows.push_back(Row("Vp9AlphaIn", Render("@alpha.webm", "%out.mkv", {"--codec", "ffv1"}), 0, "", {"out.mkv"})
+                     .After(HalfTransparent("out.mkv", "")));
+  rows.push_back(Row("Vp9AlphaOut",
+                     Render("@translucent.png", "%out.webm", {"--codec", "libvpx-vp9", "--frames", "2"}), 0,
+                     "", {"out.webm"})
+                     .After(HalfTransparent("out.webm", "libvpx-vp9")));
+  rows.push_back(Row("AnamorphicClip", Render("@anamorphic.mp4", "%out.mp4"), 0, "", {"out.mp4"})
+                     .After([](const Place& place, const ProcessResult&) {
+                       const std::string aspect =
+                           RunProcess({"/usr/bin/env", "ffprobe", "-v", "error", "-show_entries",
+                                       "stream=sample_aspect_ratio", "-of", "csv=p=0", place.Work("out.mp4")})
+                               .out;
+                       EXPECT_EQ(aspect, "16:15\n");
+                     }));
   // A plugin's names, counts and inputs: not UTF-8, beyond any bound, one name twice or none.
   const std::vector<std::string> presetOfHostile = {"preset", "$HOSTILE", "--out", "%p.json"};
   rows.push_back(Row("Latin1NamesInAPreset", presetOfHostile, 0, "", {"p.json"})
@@ -482,11 +582,12 @@ std::vector<Row> Rows() {
     std::vector<std::string> arguments = {command, "$HOSTILE"};
     if (command == "gallery")
       arguments.insert(arguments.end(), {"--in", "@in.png", "--out", "%g.png", "--vary", "Mode"});
-    rows.push_back(Row(command == "info" ? "HugeOptionCountInInfo" : "HugeOptionCountInGallery", arguments, 1,
-                       "the plugin reports 2147483647 options for parameter 1 ('Mode'); fxhost takes at most 1000 "
-                       "options a parameter",
-                       {})
-                       .Before(Plugin("huge-option-count")));
+    rows.push_back(
+        Row(command == "info" ? "HugeOptionCountInInfo" : "HugeOptionCountInGallery", arguments, 1,
+            "the plugin reports 2147483647 options for parameter 1 ('Mode'); fxhost takes at most 1000 "
+            "options a parameter",
+            {})
+            .Before(Plugin("huge-option-count")));
   }
   rows.push_back(Row("DuplicateNamesInAPreset", presetOfHostile, 0, "", {"p.json"})
                      .Before(Plugin("duplicate-names"))
@@ -494,8 +595,9 @@ std::vector<Row> Rows() {
   rows.push_back(Row("DuplicateNameSet", Render("@in.png", "%out.png", {"--set", "Amount=1"}, "$HOSTILE"), 2,
                      "unknown parameter 'Amount'; did you mean 'Amount #0' or 'Amount #1'", {})
                      .Before(Plugin("duplicate-names")));
-  rows.push_back(Row("DuplicateOptionNameSet", Render("@in.png", "%out.png", {"--set", "Mode=Soft"}, "$HOSTILE"),
-                     2, "'Mode' has more than one option named 'Soft' (0 and 1); give its index", {})
+  rows.push_back(Row("DuplicateOptionNameSet",
+                     Render("@in.png", "%out.png", {"--set", "Mode=Soft"}, "$HOSTILE"), 2,
+                     "'Mode' has more than one option named 'Soft' (0 and 1); give its index", {})
                      .Before(Plugin("duplicate-names")));
   rows.push_back(Row("EmptyNameInAPreset", presetOfHostile, 0, "", {"p.json"})
                      .Before(Plugin("empty-name"))
@@ -506,10 +608,11 @@ std::vector<Row> Rows() {
   rows.push_back(Row("NoOptionsSet", Render("@in.png", "%out.png", {"--set", "Mode=0"}, "$HOSTILE"), 2,
                      "'Mode' is an option parameter without options: the plugin offers nothing to set", {})
                      .Before(Plugin("no-options")));
-  rows.push_back(Row("MixerGivenOneInput", Render("@in.png", "%out.png", {}, "$HOSTILE"), 0,
-                     "fxhost render: the plugin needs 2 inputs; fxhost has one, which it gives as each of them",
-                     {"out.png"})
-                     .Before(Plugin("mixer")));
+  rows.push_back(
+      Row("MixerGivenOneInput", Render("@in.png", "%out.png", {}, "$HOSTILE"), 0,
+          "fxhost render: the plugin needs 2 inputs; fxhost has one, which it gives as each of them",
+          {"out.png"})
+          .Before(Plugin("mixer")));
   // A clip cut in half.
   rows.push_back(Row("DamagedClip", Render("@half.mp4", "%out.mp4"), 1, "is damaged: it ended after", {})
                      .After(RenderedFrames("--keep-going writes the ", "")));

@@ -24,7 +24,8 @@ Bytes BigEndian(std::uint32_t value) {
 }
 
 std::uint32_t ReadBigEndian(const unsigned char* bytes) {
-  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
+         bytes[3];
 }
 
 // Length, type and data, and the CRC of type and data.
@@ -33,7 +34,8 @@ Bytes ChunkBytes(const Chunk& chunk) {
   typed.insert(typed.end(), chunk.data.begin(), chunk.data.end());
   Bytes bytes = BigEndian(static_cast<std::uint32_t>(chunk.data.size()));
   bytes.insert(bytes.end(), typed.begin(), typed.end());
-  const Bytes crc = BigEndian(static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+  const Bytes crc =
+      BigEndian(static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
   bytes.insert(bytes.end(), crc.begin(), crc.end());
   return bytes;
 }
@@ -58,9 +60,10 @@ std::vector<Chunk> ReadChunks(const std::string& path) {
   std::vector<Chunk> chunks;
   for (size_t at = sizeof kSignature; at + 12 <= bytes.size();) {
     const std::uint32_t length = ReadBigEndian(&bytes[at]);
-    chunks.push_back({std::string(bytes.begin() + static_cast<long>(at) + 4, bytes.begin() + static_cast<long>(at) + 8),
-                      Bytes(bytes.begin() + static_cast<long>(at) + 8,
-                            bytes.begin() + static_cast<long>(at + 8 + length))});
+    chunks.push_back(
+        {std::string(bytes.begin() + static_cast<long>(at) + 4, bytes.begin() + static_cast<long>(at) + 8),
+         Bytes(bytes.begin() + static_cast<long>(at) + 8,
+               bytes.begin() + static_cast<long>(at + 8 + length))});
     at += 12 + length;
   }
   return chunks;
@@ -70,20 +73,23 @@ std::vector<Chunk> ReadChunks(const std::string& path) {
 // a second.
 Chunk FrameControl(std::uint32_t sequence, const Bytes& header) {
   Bytes data = BigEndian(sequence);
-  data.insert(data.end(), header.begin(), header.begin() + 8);          // width, height
-  data.insert(data.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0});  // at 0, 0; 1/10 s; no dispose or blend
+  data.insert(data.end(), header.begin(), header.begin() + 8);  // width, height
+  data.insert(data.end(),
+              {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0});  // at 0, 0; 1/10 s; no dispose or blend
   return {"fcTL", data};
 }
 
 }  // namespace
 
-void WriteClaimingPng(const std::string& path, std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth,
-                      std::uint8_t colorType) {
+void WriteClaimingPng(const std::string& path, std::uint32_t width, std::uint32_t height,
+                      std::uint8_t bitDepth, std::uint8_t colorType) {
   Bytes header = BigEndian(width);
   const Bytes heightBytes = BigEndian(height);
   header.insert(header.end(), heightBytes.begin(), heightBytes.end());
   header.insert(header.end(), {bitDepth, colorType, 0, 0, 0});  // no interlace
-  WriteFile(path, Signed({{"IHDR", header}, {"IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}}, {"IEND", {}}}));
+  WriteFile(
+      path,
+      Signed({{"IHDR", header}, {"IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}}, {"IEND", {}}}));
 }
 
 void WriteFaultyPng(const std::string& from, const std::string& path, PngFault fault) {

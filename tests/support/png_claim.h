@@ -10,8 +10,8 @@ namespace vmtest {
 // A PNG made of its header alone: an IHDR claiming width x height pixels of the bit depth and
 // colour type (8-bit RGBA unless given), one tiny IDAT and the end; a few dozen bytes whatever
 // the claim.
-void WriteClaimingPng(const std::string& path, std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth = 8,
-                      std::uint8_t colorType = 6);
+void WriteClaimingPng(const std::string& path, std::uint32_t width, std::uint32_t height,
+                      std::uint8_t bitDepth = 8, std::uint8_t colorType = 6);
 
 enum class PngFault {
   kWrongChecksum,  // the IDAT chunk's checksum has a bit flipped

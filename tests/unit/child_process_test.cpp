@@ -98,7 +98,8 @@ TEST(ChildProcess, AChildThatIgnoresSigtermIsKilledAfterTheGrace) {
   ChildProcess child;
   std::string error;
   // Exec keeps an ignored signal ignored, so sleep itself ignores SIGTERM.
-  ASSERT_TRUE(child.Start({"sh", "-c", "trap '' TERM; echo $$; exec sleep 30"}, ChildPipe::kFromChild, &error))
+  ASSERT_TRUE(
+      child.Start({"sh", "-c", "trap '' TERM; echo $$; exec sleep 30"}, ChildPipe::kFromChild, &error))
       << error;
   std::string line;
   std::uint8_t byte = 0;

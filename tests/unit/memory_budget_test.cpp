@@ -15,12 +15,18 @@ TEST(MemoryBudget, SizesAsTheOptionTakesThem) {
     std::uint64_t bytes;
   };
   const std::vector<Case> cases = {
-      {"2G", true, std::uint64_t{2} << 30},   {"1.5g", true, std::uint64_t{3} << 29},
-      {"512M", true, std::uint64_t{1} << 29}, {"64k", true, 65536},
-      {"3T", true, std::uint64_t{3} << 40},   {"1000", true, 1000},
-      {"0", false, 0},                        {"-1G", false, 0},
-      {"G", false, 0},                        {"2GB", false, 0},
-      {"1e30", false, 0},                     {"0.1", false, 0},
+      {"2G", true, std::uint64_t{2} << 30},
+      {"1.5g", true, std::uint64_t{3} << 29},
+      {"512M", true, std::uint64_t{1} << 29},
+      {"64k", true, 65536},
+      {"3T", true, std::uint64_t{3} << 40},
+      {"1000", true, 1000},
+      {"0", false, 0},
+      {"-1G", false, 0},
+      {"G", false, 0},
+      {"2GB", false, 0},
+      {"1e30", false, 0},
+      {"0.1", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -40,7 +46,8 @@ TEST(MemoryBudget, EstimatesAndTheirRefusal) {
   const std::uint64_t output = fxhost::DrawingBytes(0, 0, std::uint64_t{16384} * 16384);
   std::string error;
   EXPECT_TRUE(fxhost::CheckMemory(output, output, "that", &error));
-  EXPECT_FALSE(fxhost::CheckMemory(output, fxhost::kDefaultMemoryBudget, "an output of 16384 x 16384", &error));
+  EXPECT_FALSE(
+      fxhost::CheckMemory(output, fxhost::kDefaultMemoryBudget, "an output of 16384 x 16384", &error));
   EXPECT_EQ(error, "an output of 16384 x 16384 takes about 4 GiB, more than fxhost's memory budget of 2 GiB");
 }
 
