@@ -202,9 +202,11 @@ const Command& RenderCommand() {
         "for the file type, in 4:2:0 colour without alpha, transparent parts over black); with a codec, "
         "frames carry straight alpha, kept where the codec has it"},
        {"--video-option", "KEY=VALUE",
-        "an option of ffmpeg's video encoder and its value, passed as -KEY VALUE: crf=18, preset=slow, "
-        "b:v=8M, x264-params=keyint=60. Options that fxhost sets itself are refused with the option of "
-        "fxhost that sets them",
+        "an option of ffmpeg's video encoder (or of the result's format, as movflags=+faststart) and its "
+        "value, passed as -KEY VALUE: crf=18, preset=slow, b:v=8M, x264-params=keyint=60. Options that "
+        "fxhost sets itself are refused in any spelling (c:v:0, r:v) with the option of fxhost that sets "
+        "them, and so are filters (vf), options of ffmpeg itself (loglevel, progress, pass) and options of "
+        "other streams (b:a)",
         false, true},
        {"--audio", "copy|encode|none",
         "the input clip's sound: copied as it is, encoded anew with the container's usual codec (AAC for "

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -663,6 +664,15 @@ std::vector<Row> Rows() {
   rows.push_back(Row("EncoderOptionOfFxhosts",
                      Render("@clip.mp4", "%out.mp4", {"--video-option", "i=other.mp4"}), 2,
                      "fxhost sets -i itself", {}));
+  for (const auto& [name, option, message] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"EncoderOptionOfFxhostsWithAStream", "r:v=2", "fxhost sets -r:v itself; use --fps"},
+           {"EncoderOptionOfTheSound", "c:a:0=aac", "fxhost sets -c:a:0 itself; use --audio"},
+           {"EncoderOptionAFilter", "vf=movie=/etc/passwd", "-vf is a filter"},
+           {"EncoderOptionOfFfmpegItself", "progress=tcp://127.0.0.1:9",
+            "-progress is an option of ffmpeg itself"},
+           {"EncoderOptionOfAnotherStream", "b:a=64k", "'b:a' names a stream other than the video"}}) {
+    rows.push_back(Row(name, Render("@clip.mp4", "%out.mp4", {"--video-option", option}), 2, message, {}));
+  }
   rows.push_back(Row("EncoderOptions",
                      Render("@clip.mp4", "%out.mp4", {"--video-option", "crf=40", "--video-option", "g=5"}),
                      0, "", {"out.mp4"})
