@@ -19,6 +19,7 @@ std::vector<std::string> RangeArguments(const ClipRange& range) {
 bool ClipReader::Open(const std::string& path, const ClipInfo& info, const FrameRate& rate,
                       const ClipRange& range, std::string* error) {
   path_ = path;
+  start_ = range.start;
   width_ = info.width;
   height_ = info.height;
   frames_ = 0;
@@ -58,7 +59,7 @@ bool ClipReader::End(size_t bytesRead, std::string* error) {
              std::to_string(static_cast<size_t>(width_) * height_ * kChannels) + " bytes)";
   } else if (frames_ == 0) {
     *error = "ffmpeg decoded no frame of '" + path_ + "'" + (said.empty() ? "" : ": " + said) +
-             " (does --start lie past its end?)";
+             (start_ > 0.0 ? " (does --start lie past its end?)" : "");
   } else {
     ended_ = true;
     complaints_ = said;

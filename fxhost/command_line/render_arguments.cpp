@@ -26,6 +26,12 @@ bool ReadRate(const CommandOptions& options, RenderArguments* arguments, std::st
     *error = ValueError("--fps", text, "a rate above 0 (a number, or N/D as 30000/1001)");
     return false;
   }
+  if (arguments->rate.perSecond < kMinFrameRate) {
+    *error = "--fps '" + text + "' is below " + NumberText(kMinFrameRate) +
+             ", the fewest frames per second fxhost renders (a frame every " +
+             NumberText(1.0 / kMinFrameRate) + " s)";
+    return false;
+  }
   if (arguments->rate.perSecond <= kMaxFrameRate) return true;
   *error = "--fps '" + text + "' is above " + NumberText(kMaxFrameRate) +
            ", the most frames per second fxhost renders";
@@ -39,6 +45,11 @@ bool ReadTime(const CommandOptions& options, const std::string& name, bool above
   const std::string text = options.Value(name);
   double read = 0.0;
   const NumberReading reading = ReadSecondsText(text, &read);
+  if (reading == NumberReading::kNumber && read > kMostSeconds) {
+    *error = name + " '" + text + "' is longer than ffmpeg takes (at most " + NumberText(kMostSeconds, 13) +
+             " s, about 292,000 years)";
+    return false;
+  }
   if (reading == NumberReading::kNumber && (!above || read > 0.0)) {
     *seconds = read;
     return true;

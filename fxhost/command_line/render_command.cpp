@@ -195,7 +195,8 @@ const Command& RenderCommand() {
         "the most frames to render, up to 100000, the most any render makes (default: one for a picture, "
         "every frame of a clip)"},
        {"--fps", "F",
-        "frame rate, a number or N/D up to 1000 (default: the clip's, or 60 for a picture); a clip is "
+        "frame rate, a number or N/D from 0.001 to 1000 (default: the clip's, or 60 for a picture); a clip "
+        "is "
         "resampled to it"},
        {"--codec", "NAME",
         "the video encoder by ffmpeg's name, such as ffv1, libx264 or prores_ks (default: ffmpeg's choice "

@@ -134,9 +134,22 @@ class LimitedReader {
   std::string message_;
 };
 
+// UTF-16 (or UTF-32) by its byte-order mark, or by the zero bytes of its ASCII.
+bool IsWideText(const std::string& text) {
+  const bool marked = text.size() >= 2 &&
+                      ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
+  return marked || text.find('\0') != std::string::npos;
+}
+
 }  // namespace
 
 bool ReadPresetJson(const std::string& text, PresetJson* root, std::string* message) {
+  if (IsWideText(text)) {
+    *message =
+        "it is UTF-16 text (or holds zero bytes); fxhost reads presets in UTF-8, as fxhost preset "
+        "writes them";
+    return false;
+  }
   PresetJson read;
   LimitedReader reader(text, &read);
   if (!PresetJson::sax_parse(reader.Begin(), reader.End(), &reader)) {

@@ -15,8 +15,8 @@ using PresetJson = nlohmann::ordered_json;
 // than the stack holds.
 constexpr int kMaxPresetDepth = 32;
 
-// False, with *message saying what is wrong and where: JSON syntax errors with their line and
-// column, and "line L, key 'K': ..." for a number beyond a double, an object or list nested
+// False, with *message saying what is wrong and where: text in UTF-16, JSON syntax errors with
+// their line and column, and "line L, key 'K': ..." for a number beyond a double, an object or list nested
 // deeper than kMaxPresetDepth, or a key given twice in one object.
 bool ReadPresetJson(const std::string& text, PresetJson* root, std::string* message);
 

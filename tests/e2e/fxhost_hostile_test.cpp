@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -429,6 +430,22 @@ std::vector<Row> Rows() {
   rows.push_back(Row("PresetNestedTooDeep", Render("@in.png", "%out.png", preset), 2,
                      "line 3, key 'Top.Crop': lists and objects nest deeper than 32 levels", {"p.json"})
                      .Before(WritePreset("  \"Top.Crop\": " + depth)));
+  rows.push_back(Row("PresetParametersAList", Render("@in.png", "%out.png", preset), 2,
+                     "\"parameters\" is a list; it is an object of parameters by name", {"p.json"})
+                     .Before([](const Place& place) {
+                       std::ofstream(place.Work("p.json")) << "{\"format\": \"fxhost preset\", \"version\": "
+                                                              "1, \"plugin\": \"OV03\", \"parameters\": []}";
+                       return std::vector<std::string>{};
+                     }));
+  rows.push_back(Row("PresetInUtf16", Render("@in.png", "%out.png", preset), 2,
+                     "it is UTF-16 text (or holds zero bytes); fxhost reads presets in UTF-8", {"p.json"})
+                     .Before([](const Place& place) {
+                       const std::string ascii = "{\"format\": \"fxhost preset\"}";
+                       std::string wide = "\xFF\xFE";
+                       for (const char c : ascii) wide += std::string{c, '\0'};
+                       std::ofstream(place.Work("p.json"), std::ios::binary) << wide;
+                       return std::vector<std::string>{};
+                     }));
   rows.push_back(Row("PresetKeyTwice", Render("@in.png", "%out.png", preset), 2,
                      "line 4: key 'Shape' is given twice (first on line 3)", {"p.json"})
                      .Before(WritePreset("  \"Shape\": \"Circle\",\n  \"Shape\": \"Star 5\"")));
@@ -574,6 +591,29 @@ std::vector<Row> Rows() {
                                .out;
                        EXPECT_EQ(aspect, "16:15\n");
                      }));
+  rows.push_back(Row("FolderAsThePlugin", {"info", "%plugins"}, 1,
+                     "plugins' is a directory, not a plugin file", {"plugins"})
+                     .Before([](const Place& place) {
+                       std::filesystem::create_directory(place.Work("plugins"));
+                       return std::vector<std::string>{};
+                     }));
+  std::vector<std::string> repeated = Render("@in.png", "%out.png");
+  for (int i = 0; i < 10000; ++i) repeated.insert(repeated.end(), {"--set", "Blur Amount=0.5"});
+  rows.push_back(
+      Row("OneSettingTenThousandTimes", repeated, 0,
+          "fxhost render: 'Blur Amount' is set 10000 times, first by 'Blur Amount=0.5' and last by 'Blur "
+          "Amount=0.5'; the last wins\n",
+          {"out.png"})
+          .After([](const Place&, const ProcessResult& run) {
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+          }));
+  rows.push_back(
+      Row("GalleryOfAReversedRange",
+          {"gallery", "$HOSTILE", "--in", "@in.png", "--out", "%g.png", "--vary", "Backwards"}, 1,
+          "'Backwards' has no range to spread over: the plugin gives it as 1 to 0 (its maximum below its "
+          "minimum)",
+          {})
+          .Before(Plugin("reversed-range")));
   // A plugin's names, counts and inputs: not UTF-8, beyond any bound, one name twice or none.
   const std::vector<std::string> presetOfHostile = {"preset", "$HOSTILE", "--out", "%p.json"};
   rows.push_back(Row("Latin1NamesInAPreset", presetOfHostile, 0, "", {"p.json"})
@@ -655,6 +695,10 @@ std::vector<Row> Rows() {
                      "--duration 2000 is 120000 frames at 60 fps; fxhost renders at most 100000 frames", {}));
   rows.push_back(Row("FrameRateAboveItsBound", Render("@clip.mp4", "%out.mp4", {"--fps", "1e9"}), 2,
                      "--fps '1e9' is above 1000, the most frames per second fxhost renders", {}));
+  rows.push_back(Row("FrameRateBelowItsBound", Render("@clip.mp4", "%out.mp4", {"--fps", "1e-300"}), 2,
+                     "--fps '1e-300' is below 0.001, the fewest frames per second fxhost renders", {}));
+  rows.push_back(Row("DurationBeyondFfmpeg", Render("@clip.mp4", "%out.mp4", {"--duration", "1e308"}), 2,
+                     "--duration '1e308' is longer than ffmpeg takes (at most 9223372036854 s", {}));
   rows.push_back(Row("DurationShorterThanAFrame", Render("@clip.mp4", "%out.mp4", {"--duration", "1e-9"}), 1,
                      "--duration 1e-09 is shorter than one frame at 30 fps", {}));
   rows.push_back(Row("SettingBeyondAFloat", Render("@in.png", "%out.png", {"--set", "Blur Amount=1e39"}), 2,
