@@ -1,5 +1,5 @@
-// The JSON of a preset, read as a file from anywhere must be read: in one pass that builds the
-// value and refuses, with the line and the key, what the rest of fxhost cannot hold (numbers
+// The JSON of a preset, read as a file from anywhere must be read: in one pass, linear in the
+// text, that builds the value and refuses, with the line and the key, what the rest of fxhost cannot hold (numbers
 // beyond a double, nesting deep enough to exhaust the stack) or would take silently (a key
 // given twice, of which the last would win).
 #pragma once

@@ -430,6 +430,13 @@ std::vector<Row> Rows() {
   rows.push_back(Row("PresetNestedTooDeep", Render("@in.png", "%out.png", preset), 2,
                      "line 3, key 'Top.Crop': lists and objects nest deeper than 32 levels", {"p.json"})
                      .Before(WritePreset("  \"Top.Crop\": " + depth)));
+  // 1.7 MB of keys, one a line, each line counted once (the reader took 42 s to refuse it before).
+  std::string keys;
+  for (int i = 0; i < 94000; ++i)
+    keys += (i == 0 ? "" : ",\n") + std::string("  \"k") + std::to_string(i) + "\": 0.5";
+  rows.push_back(Row("PresetOfNinetyFourThousandKeys", Render("@in.png", "%out.png", preset), 2,
+                     "unknown parameter 'k0'", {"p.json"})
+                     .Before(WritePreset(keys)));
   rows.push_back(Row("PresetParametersAList", Render("@in.png", "%out.png", preset), 2,
                      "\"parameters\" is a list; it is an object of parameters by name", {"p.json"})
                      .Before([](const Place& place) {
