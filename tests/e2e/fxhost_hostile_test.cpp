@@ -87,10 +87,12 @@ class Inputs {
       return;
     }
     const std::map<std::string, std::vector<std::string>> made = {
+        // Its sound tells its time by its pitch: 300 Hz in the first half second, then 500, 700 and
+        // 900 Hz.
         {"clip.mp4",
          {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=30:duration=2", "-f", "lavfi", "-i",
-          "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
-          "-movflags", "+faststart"}},
+          "aevalsrc=sin(2*PI*t*(300+200*floor(2*t))):s=48000:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+          "-c:a", "aac", "-movflags", "+faststart"}},
         {"pcm.mov",
          {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=30:duration=1", "-f", "lavfi", "-i",
           "sine=frequency=440:duration=1", "-c:v", "mpeg4", "-c:a", "pcm_s16le"}},
@@ -225,6 +227,22 @@ Check HalfTransparent(const std::string& name, const std::string& decoder) {
   return [=](const Place& place, const ProcessResult&) {
     EXPECT_NEAR(MiddleAlpha(place.Work(name), decoder), 128, 2);
   };
+}
+
+// The pitch of the result's first 0.4 s of sound, from its zero crossings: which part of the
+// input's sound was kept.
+double Pitch(const std::string& path) {
+  const std::string samples =
+      RunFfmpeg({"-i", path, "-map", "a:0", "-t", "0.4", "-f", "s16le", "-ac", "1", "-ar", "48000", "pipe:1"})
+          .out;
+  int crossings = 0;
+  for (size_t at = 2; at + 1 < samples.size(); at += 2) {
+    const auto sample = [&](size_t i) {
+      return static_cast<std::int16_t>((samples[i] & 0xFF) | (samples[i + 1] << 8));
+    };
+    crossings += (sample(at - 2) < 0) != (sample(at) < 0) ? 1 : 0;
+  }
+  return crossings / 0.4 / 2;
 }
 
 Check Frames(const std::string& name, long long frames) {
@@ -688,9 +706,14 @@ std::vector<Row> Rows() {
   for (const auto& [name, sound] : std::vector<std::pair<std::string, std::string>>{
            {"out.mkv", "aac"}, {"out.mp4", "aac"}, {"out.mov", "aac"}, {"out.webm", "opus"}}) {
     const std::string kind = name.substr(4);
+    // From 1 s: the sound of 700 Hz, not the 300 Hz at the input's start.
     rows.push_back(Row("StartIn" + std::string(1, static_cast<char>(std::toupper(kind[0]))) + kind.substr(1),
                        Render("@clip.mp4", "%" + name, part), 0, "", {name})
-                       .After(Streams(name, sound, 0.5)));
+                       .After([streams = Streams(name, sound, 0.5), name = name](const Place& place,
+                                                                                 const ProcessResult& run) {
+                         streams(place, run);
+                         EXPECT_NEAR(Pitch(place.Work(name)), 700, 35);
+                       }));
   }
   rows.push_back(Row("StartAsAClockTimeAndSoundEndingWithFrames",
                      Render("@clip.mp4", "%out.mkv", {"--start", "00:00:00.5", "--frames", "15"}), 0, "",
