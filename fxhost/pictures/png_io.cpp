@@ -91,8 +91,8 @@ std::string DataDamage(const PngFile& file) {
                               reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()));
   if (length < 0) return "its compressed picture data is broken, cut short or longer than its size needs";
   if (static_cast<std::uint64_t>(length) != expected)
-    return "its picture data ends after " + std::to_string(length) + " of the " + std::to_string(expected) +
-           " bytes its size needs (cut short?)";
+    return "its compressed picture data is broken: it gives " + std::to_string(length) + " of the " +
+           std::to_string(expected) + " bytes its size needs";
   const std::uint8_t* trailer = data.data() + data.size() - kAdlerBytes;
   const std::uint32_t stored = std::uint32_t{trailer[0]} << 24 | std::uint32_t{trailer[1]} << 16 |
                                std::uint32_t{trailer[2]} << 8 | trailer[3];
@@ -141,7 +141,10 @@ bool ReadPng(const std::string& path, int maxSide, Picture* picture, std::string
   std::string damage;
   if (!ReadPngFile(path, &file, error) || !CheckPngSize(file, maxSide, error) ||
       !CheckMemory(DecodingBytes(std::uint64_t{file.width} * file.height, StoredBytesPerPixel(file)),
-                   kDefaultMemoryBudget, "decoding the PNG '" + path + "'", error)) {
+                   kDefaultMemoryBudget,
+                   "decoding the " + std::to_string(file.width) + " x " + std::to_string(file.height) +
+                       " PNG '" + path + "' (" + PngFormText(file) + ")",
+                   error)) {
     return false;
   }
   Picture read;

@@ -149,7 +149,7 @@ void EndInterrupted(Unanswered why) {
     line << " a second time, so fxhost ended at once";
   } else if (insideCode != kOutsidePlugin) {
     line << "; the plugin did not return from its plugMain call with code " << insideCode.load()
-         << " within a second, so fxhost ended without it";
+         << " within a second, so fxhost ended without waiting for it";
   } else {
     line << "; the command did not stop within a second, so fxhost ended at once";
   }
