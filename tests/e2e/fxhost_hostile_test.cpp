@@ -395,15 +395,18 @@ Check EncoderGone() {
   };
 }
 
-// A clip rendered by a plugin that hangs in its first frame: once the encoder runs, the signals
-// come a tenth of a second apart. fxhost must end within kSignalLimit, the
+// A clip rendered by a plugin that hangs in its third frame: once the encoder's temporary file
+// is there, the signals come a tenth of a second apart. fxhost must end within kSignalLimit, the
 // encoder killed and its file gone.
 Row PluginHangs(const std::string& name, std::vector<int> signals, const std::string& message) {
   return Row(name, Render("@in.png", "%out.mp4", {"--frames", "100"}, "$HOSTILE"), 255, message, {})
       .Before(Misbehaving("hang-in-frame"))
       .While([=](const Place& place, int fxhost) {
         ASSERT_GT(NotedPid(place.Pid("ffmpeg")), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first frame hangs by now
+        for (int i = 0; i < 2000 && !AnyEntryStartingWith(place.work, "out.partial-"); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(AnyEntryStartingWith(place.work, "out.partial-"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the third frame hangs by now
         for (const int signal : signals) {
           kill(fxhost, signal);
           std::this_thread::sleep_for(std::chrono::milliseconds(100));
