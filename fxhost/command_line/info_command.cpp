@@ -191,8 +191,7 @@ const Command& InfoCommand() {
       {{"--json", "",
         "the same as one JSON object, for programs: \"plugin\", \"capabilities\" and \"parameters\", each "
         "parameter with its index, name, group, type, default, range (minimum and maximum) or option names, "
-        "and "
-        "plugin_name where the plugin's own name is not the one fxhost takes",
+        "and plugin_name where the plugin's own name is not the one fxhost takes",
         false, false, true}},
       "Parameters are listed by group with their index, kind, default, range and options. Their names "
       "are the ones --set, --vary and presets take. A parameter that the plugin gives no name, or a name "

@@ -196,8 +196,7 @@ const Command& RenderCommand() {
         "every frame of a clip)"},
        {"--fps", "F",
         "frame rate, a number or N/D from 0.001 to 1000 (default: the clip's, or 60 for a picture); a clip "
-        "is "
-        "resampled to it"},
+        "is resampled to it"},
        {"--codec", "NAME",
         "the video encoder by ffmpeg's name, such as ffv1, libx264 or prores_ks (default: ffmpeg's choice "
         "for the file type, in 4:2:0 colour without alpha, transparent parts over black); with a codec, "

@@ -17,8 +17,7 @@ std::string Prefix(const Command& command) { return std::string("fxhost ") + com
 const OptionDescription kSetOption{
     "--set", "\"Name=value\"",
     "a parameter by its exact name as fxhost info lists it (a parameter without a name of its own is named "
-    "by "
-    "its index: 'Amount #3', '#3'): an option by name or index, a boolean as on or off, "
+    "by its index: 'Amount #3', '#3'): an option by name or index, a boolean as on or off, "
     "a colour group by its first name as #rrggbb or #rrggbbaa (alpha unchanged when not given), anything "
     "else as a number. A number outside the parameter's range is clamped as the plugin clamps it, with a "
     "note; when two settings name one parameter, the last wins",
@@ -111,9 +110,7 @@ int DecodeInputPicture(const Command& command, const PngFile& file, DamagedPictu
 std::string InputsNote(const PluginDescription& description) {
   const FFUInt32 needed = description.capabilities.minimumInputs;
   if (needed <= 1) return "";
-  return "the plugin needs " + std::to_string(needed) +
-         " inputs; fxhost has one, which it gives as each of "
-         "them";
+  return "the plugin needs " + std::to_string(needed) + " inputs; fxhost has one, which it gives as each of them";
 }
 
 }  // namespace fxhost
