@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -237,8 +238,11 @@ double Pitch(const std::string& path) {
           .out;
   int crossings = 0;
   for (size_t at = 2; at + 1 < samples.size(); at += 2) {
+    // Little-endian samples, as the machine holds them.
     const auto sample = [&](size_t i) {
-      return static_cast<std::int16_t>((samples[i] & 0xFF) | (samples[i + 1] << 8));
+      std::int16_t value = 0;
+      std::memcpy(&value, samples.data() + i, sizeof value);
+      return value;
     };
     crossings += (sample(at - 2) < 0) != (sample(at) < 0) ? 1 : 0;
   }
