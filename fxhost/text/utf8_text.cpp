@@ -6,6 +6,7 @@ namespace fxhost {
 namespace {
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
+constexpr char32_t kReplacementPoint = 0xFFFD;
 
 struct Lead {
   unsigned char first;
@@ -64,6 +65,24 @@ std::string ValidUtf8(std::string_view text) {
     at += length;
   }
   return valid;
+}
+
+std::u32string CodePoints(std::string_view text) {
+  std::u32string points;
+  for (std::size_t at = 0; at < text.size();) {
+    bool wellFormed = true;
+    const std::size_t length = CharacterLength(text, at, &wellFormed);
+    char32_t point = kReplacementPoint;
+    if (wellFormed) {
+      const auto lead = static_cast<unsigned char>(text[at]);
+      point = length == 1 ? lead : lead & (0xFFu >> (length + 1));
+      for (std::size_t i = 1; i < length; ++i)
+        point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
+    }
+    points.push_back(point);
+    at += length;
+  }
+  return points;
 }
 
 std::size_t CharacterCount(std::string_view text) {

@@ -36,7 +36,16 @@ TEST(Utf8Text, IllFormedPiecesAreReplacedOneByOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(fxhost::ValidUtf8(c.text), c.valid);
+    // The labels' decoding replaces what the names' cleaning replaces.
+    EXPECT_EQ(fxhost::CodePoints(c.text), fxhost::CodePoints(c.valid));
   }
+}
+
+TEST(Utf8Text, CodePointsDecodeEveryLength) {
+  EXPECT_EQ(fxhost::CodePoints("A\xC3\xB6\xE2\x82\xAC\xF0\x9F\x8E\x9E"),
+            std::u32string(U"A\u00F6\u20AC\U0001F39E"));
+  EXPECT_EQ(fxhost::CodePoints("Gr\xF6"), std::u32string(U"Gr\uFFFD"));
+  EXPECT_EQ(fxhost::CodePoints(""), std::u32string());
 }
 
 TEST(Utf8Text, CharactersAreCountedNotBytes) {
