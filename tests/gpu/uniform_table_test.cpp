@@ -101,6 +101,7 @@ TEST(UniformTableTest, EveryListNamesExactlyTheUniformsItsFullProgramUses) {
     std::set<std::string> listed(c.layout.names.begin(), c.layout.names.end());
     for (const fx::SamplerUnit& sampler : c.layout.samplers) listed.insert(sampler.name);
     for (const fx::ConstantVec2Array& constant : c.layout.constants) listed.insert(constant.name);
+    listed.insert(c.layout.initialised.begin(), c.layout.initialised.end());
     EXPECT_EQ(ActiveUniforms(full.program.GetProgramID()), listed);
     // Every field was resolved: setting them all assigns each one.
     glUseProgram(full.program.GetProgramID());
