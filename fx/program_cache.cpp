@@ -22,6 +22,17 @@ ProgramCache::ProgramCache(const char* body, UniformLayout layout, std::size_t c
     : body_(body), layout_(std::move(layout)), capacity_(capacity > 0 ? capacity : 1) {}
 
 SelectedProgram ProgramCache::Select(const std::string& definitions, ProgramPacing& pacing) {
+  const SelectedProgram selected = Choose(definitions, pacing);
+  ReportFailures();
+  return selected;
+}
+
+void ProgramCache::StartFull(ProgramPacing& pacing) {
+  if (full_.state == BuildState::kAbsent) Begin(full_, "", pacing);
+  ReportFailures();
+}
+
+SelectedProgram ProgramCache::Choose(const std::string& definitions, ProgramPacing& pacing) {
   PollInFlight(pacing);
   Entry* entry = Find(definitions);
   const ProgramChoice choice =
@@ -42,10 +53,6 @@ SelectedProgram ProgramCache::Select(const std::string& definitions, ProgramPaci
   }
   if (Await(entry->build)) return {&entry->build.built, false};
   return {nullptr, false};
-}
-
-void ProgramCache::StartFull(ProgramPacing& pacing) {
-  if (full_.state == BuildState::kAbsent) Begin(full_, "", pacing);
 }
 
 void ProgramCache::Release() {
@@ -101,11 +108,16 @@ bool ProgramCache::Await(Build& build) {
 void ProgramCache::Conclude(Build& build) {
   if (!build.built.program.Finish()) {
     build.state = BuildState::kFailed;
-    LogMessage(kShaderCompileFailed);
+    failed_ = true;
     return;
   }
   build.built.uniforms.Resolve(build.built.program.GetProgramID(), layout_);
   build.state = BuildState::kReady;
+}
+
+void ProgramCache::ReportFailures() {
+  if (failed_) LogMessage(kShaderCompileFailed);
+  failed_ = false;
 }
 
 void ProgramCache::ReportUndeclaredUniforms() {

@@ -40,9 +40,10 @@ class ProgramCache {
   ProgramCache(const ProgramCache&) = delete;
   ProgramCache& operator=(const ProgramCache&) = delete;
 
-  // The program a frame draws with for the definitions. Each build that fails sends one
-  // "Olvanworks: shader compile failed" line to the host log and is not tried again until Release;
-  // the first build also reports, once, any name of the layout that the body does not declare.
+  // The program a frame draws with for the definitions. A build that fails is not tried again
+  // until Release; a call in which any failed sends one "Olvanworks: shader compile failed" line
+  // to the host log. The first build also reports, once, any name of the layout that the body
+  // does not declare.
   SelectedProgram Select(const std::string& definitions, ProgramPacing& pacing);
   // Starts building the full program, where it has not been, without waiting for it.
   void StartFull(ProgramPacing& pacing);
@@ -58,6 +59,7 @@ class ProgramCache {
     Build build;
   };
 
+  SelectedProgram Choose(const std::string& definitions, ProgramPacing& pacing);
   // The entry of the definitions, now the most recently used; nullptr when there is none.
   Entry* Find(const std::string& definitions);
   // A new entry, first, for definitions the cache does not hold.
@@ -68,6 +70,7 @@ class ProgramCache {
   bool Await(Build& build);
   // Asks how a build went (waiting for the driver if it is not done) and resolves its uniforms.
   void Conclude(Build& build);
+  void ReportFailures();
   void ReportUndeclaredUniforms();
 
   const char* body_;
@@ -75,6 +78,7 @@ class ProgramCache {
   std::size_t capacity_;
   std::list<Entry> entries_;  // most recently used first
   Build full_;
+  bool failed_ = false;  // a build failed since the last report
   bool layoutChecked_ = false;
 };
 

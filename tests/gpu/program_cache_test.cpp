@@ -136,8 +136,8 @@ TEST_F(ProgramCacheTest, WithoutAFullProgramNothingIsAnsweredAndNothingKept) {
   EXPECT_EQ(cache.Select(Shade(1), pacing).program, nullptr);
   EXPECT_EQ(cache.Select(Shade(2), pacing).program, nullptr);
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(log.Lines(), std::vector<std::string>(3, fx::kShaderCompileFailed))
-      << "one line per failed specialisation, and one for the full program, tried once";
+  EXPECT_EQ(log.Lines(), std::vector<std::string>(2, fx::kShaderCompileFailed))
+      << "one line per frame whose programs failed; the full program is tried once";
   EXPECT_EQ(LivePrograms(), before);
   cache.Release();
 }
