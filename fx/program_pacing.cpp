@@ -15,6 +15,7 @@ void ProgramPacing::Start(const RendererFacts& renderer, const std::string& want
   renderer_ = renderer;
   mode_ = LinkMode::kOnCallingThread;
   fullDraws_.clear();
+  verdict_ = renderer.softwareRasteriser ? Specialising::kYes : Specialising::kUndecided;
   wanted_ = wanted;
   steadyFrames_ = kRested;
   previousSteadyFrames_ = kRested;
@@ -48,18 +49,14 @@ void ProgramPacing::NoteLink(bool completeOnReturn) {
 void ProgramPacing::NoteFullDraw(double milliseconds) {
   fullDraws_.push_back(milliseconds);
   if (fullDraws_.size() > static_cast<std::size_t>(kFullDrawsMeasured)) fullDraws_.erase(fullDraws_.begin());
+  if (renderer_.softwareRasteriser || fullDraws_.size() < static_cast<std::size_t>(kFullDrawsMeasured)) return;
+  std::vector<double> sorted = fullDraws_;
+  std::nth_element(sorted.begin(), sorted.begin() + kFullDrawsMeasured / 2, sorted.end());
+  verdict_ = sorted[kFullDrawsMeasured / 2] <= kFullDrawBudgetMilliseconds ? Specialising::kNo : Specialising::kYes;
 }
 
 const LinkRules& ProgramPacing::Rules() const {
   return kLinkRules[static_cast<std::size_t>(mode_)];
-}
-
-Specialising ProgramPacing::Verdict() const {
-  if (renderer_.softwareRasteriser) return Specialising::kYes;
-  if (fullDraws_.size() < static_cast<std::size_t>(kFullDrawsMeasured)) return Specialising::kUndecided;
-  std::vector<double> sorted = fullDraws_;
-  std::nth_element(sorted.begin(), sorted.begin() + kFullDrawsMeasured / 2, sorted.end());
-  return sorted[kFullDrawsMeasured / 2] <= kFullDrawBudgetMilliseconds ? Specialising::kNo : Specialising::kYes;
 }
 
 bool ProgramPacing::Timely() const {

@@ -97,13 +97,11 @@ class ProgramPacing {
   void NoteFullDraw(double milliseconds);
 
   const LinkRules& Rules() const;
-  Specialising Verdict() const;
+  Specialising Verdict() const { return verdict_; }
   // Whether the full program's draws are measured: not on a software rasteriser, whose verdict
   // is known.
   bool MeasuresFullDraws() const { return !renderer_.softwareRasteriser; }
   bool PollsLinks() const { return renderer_.pollsLinks; }
-  // Frames, this one included, that have wanted the programs this frame wants.
-  int SteadyFrames() const { return steadyFrames_; }
 
  private:
   bool Timely() const;
@@ -111,8 +109,9 @@ class ProgramPacing {
   RendererFacts renderer_;
   LinkMode mode_ = LinkMode::kOnCallingThread;
   std::vector<double> fullDraws_;  // the latest measurements, oldest first
+  Specialising verdict_ = Specialising::kUndecided;
   std::string wanted_;
-  int steadyFrames_ = 0;
+  int steadyFrames_ = 0;          // frames, this one included, that wanted what this one wants
   int previousSteadyFrames_ = 0;  // how long the programs wanted before the last change were
 };
 

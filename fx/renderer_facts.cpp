@@ -16,15 +16,15 @@ constexpr std::array<std::string_view, 5> kSoftwareRasterisers = {
 constexpr std::array<std::string_view, 2> kPollableLinkExtensions = {"GL_KHR_parallel_shader_compile",
                                                                      "GL_ARB_parallel_shader_compile"};
 
-bool HasExtension(const std::array<std::string_view, 2>& names) {
+bool PollsLinks() {
   GLint count = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &count);
   for (GLint i = 0; i < count; ++i) {
     const GLubyte* extension = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
     if (extension == nullptr) continue;
     const std::string_view name(reinterpret_cast<const char*>(extension));
-    for (std::string_view wanted : names) {
-      if (name == wanted) return true;
+    for (std::string_view pollable : kPollableLinkExtensions) {
+      if (name == pollable) return true;
     }
   }
   return false;
@@ -37,7 +37,7 @@ RendererFacts ReadRendererFacts() {
   RendererFacts facts;
   facts.softwareRasteriser =
       renderer != nullptr && IsSoftwareRasteriser(reinterpret_cast<const char*>(renderer));
-  facts.pollsLinks = HasExtension(kPollableLinkExtensions);
+  facts.pollsLinks = PollsLinks();
   return facts;
 }
 
