@@ -78,7 +78,7 @@ void SetShapeRotation(CompositeUniforms& u, float radians) {
 }
 
 fx::UniformLayout CompositeUniformLayout() {
-  return fx::LayoutOf(kCompositeUniformFields, {{"uTex", kInputUnit}, {"uBlur", kBlurUnit}}, {}, {"uSeedReach"});
+  return fx::LayoutOf(kCompositeUniformFields, {{"uTex", kInputUnit}, {"uBlur", kBlurUnit}});
 }
 
 }  // namespace veilmark

@@ -97,7 +97,6 @@ inline constexpr std::array<fx::UniformField<CompositeUniforms>, 33> kCompositeU
 constexpr GLint kInputUnit = 0;
 constexpr GLint kBlurUnit = 1;
 
-// The samplers, and the crystal search's reach, which keeps its declared value.
 fx::UniformLayout CompositeUniformLayout();
 
 }  // namespace veilmark

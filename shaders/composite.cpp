@@ -43,10 +43,6 @@ uniform float uBri;
 uniform float uSat;
 uniform vec4 uTint;       // rgb, amount
 uniform float uGrain;
-// The reach of the crystal seed search, a uniform that keeps the value given here: nothing sets
-// it. As a constant the compiler would unroll the 3 x 3 search, and llvmpipe would compile each
-// seed's hashes on their own.
-uniform int uSeedReach = 1;
 
 // The path of the crop mask when the uniforms choose it.
 int maskPath() {
@@ -136,8 +132,8 @@ vec2 crystalSeed(vec2 px) {
   vec2 g = floor(px / cell);
   vec2 best = px;
   float bd = 1e20;
-  for (int y = -uSeedReach; y <= uSeedReach; ++y) {
-    for (int x = -uSeedReach; x <= uSeedReach; ++x) {
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) {
       vec2 cid = g + vec2(float(x), float(y));
       vec2 sp = (cid + 0.15 + 0.7 * vec2(hash21(cid), hash21(cid + 17.7))) * cell;
       vec2 toSeed = sp - px;
