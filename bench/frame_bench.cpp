@@ -150,7 +150,8 @@ void MeasureFirstFrameAfterTypeChange(benchmark::State& state, const FrameHost& 
     state.PauseTiming();
     const FFInstanceID instance = host.Instantiate(kFullHd);
     bool ready = instance != nullptr && host.Apply(instance, Everywhere(types.front(), kFirstFrameAmount));
-    for (int frame = 0; frame < kFramesBeforeChange && ready; ++frame) ready = host.ProcessFrame(kFullHd, instance);
+    for (int frame = 0; frame < kFramesBeforeChange && ready; ++frame)
+      ready = host.ProcessFrame(kFullHd, instance);
     ready = ready && host.Apply(instance, Everywhere(types[next], kFirstFrameAmount));
     next = next + 1 < types.size() ? next + 1 : 1;
     state.ResumeTiming();
@@ -228,7 +229,9 @@ std::vector<std::pair<std::string, ScrollCase>> ScrollCases() {
                          Number("Bot.Crop", 0.85f)};
   return {
       {"Scroll/Blur Type",
-       {kBlurType, {Option("Blur Area", "Everywhere"), Number("Blur Amount", kFirstFrameAmount)}, kFramesAfterScroll}},
+       {kBlurType,
+        {Option("Blur Area", "Everywhere"), Number("Blur Amount", kFirstFrameAmount)},
+        kFramesAfterScroll}},
       {"Scroll/Shape", {"Shape", crop, kFramesAfterScroll}},
   };
 }

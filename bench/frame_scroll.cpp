@@ -38,7 +38,8 @@ ScrollPass RunScroll(const FrameHost& host, size_t stage, const ScrollCase& scro
   if (instance == nullptr) return {};
   ScrollPass pass;
   bool refused = !host.Apply(instance, {});
-  for (int frame = 0; frame < kFramesBefore && !refused; ++frame) refused = !host.ProcessFrame(stage, instance);
+  for (int frame = 0; frame < kFramesBefore && !refused; ++frame)
+    refused = !host.ProcessFrame(stage, instance);
   std::vector<std::string> steps = host.OptionNames(scroll.parameter);
   steps.insert(steps.end(), static_cast<size_t>(scroll.restFrames), "");
   LinkClock links;
@@ -56,7 +57,8 @@ ScrollPass RunScroll(const FrameHost& host, size_t stage, const ScrollCase& scro
     links.Reset();
     const Clock::time_point frameStart = Clock::now();
     refused = refused || !host.ProcessFrame(stage, instance);
-    pass.push_back({step, MillisecondsSince(frameStart), copyMilliseconds, links.Links(), links.Milliseconds()});
+    pass.push_back(
+        {step, MillisecondsSince(frameStart), copyMilliseconds, links.Links(), links.Milliseconds()});
   }
   host.Deinstantiate(instance);
   if (refused) pass.clear();
@@ -87,7 +89,8 @@ std::string ScrollTable(const std::vector<ScrollPass>& passes) {
     totalLinks.push_back(links);
     totalLinkMilliseconds.push_back(linkMilliseconds);
     largest.push_back(most);
-    largestWithoutLink.push_back(withoutLink.empty() ? 0.0 : *std::max_element(withoutLink.begin(), withoutLink.end()));
+    largestWithoutLink.push_back(
+        withoutLink.empty() ? 0.0 : *std::max_element(withoutLink.begin(), withoutLink.end()));
     medianWithoutLink.push_back(Median(withoutLink));
   }
   for (size_t i = 0; i < frames; ++i) {
@@ -111,8 +114,8 @@ std::string ScrollTable(const std::vector<ScrollPass>& passes) {
   table += "\nMedians over " + std::to_string(passes.size()) + " passes: links " +
            Number("%.0f", Median(totalLinks)) + ", " + Number("%.1f", Median(totalLinkMilliseconds)) +
            " ms in them; largest frame " + Number("%.1f", Median(largest)) +
-           " ms; frames without a link: largest " + Number("%.1f", Median(largestWithoutLink)) + " ms, median " +
-           Number("%.1f", Median(medianWithoutLink)) + " ms.\n";
+           " ms; frames without a link: largest " + Number("%.1f", Median(largestWithoutLink)) +
+           " ms, median " + Number("%.1f", Median(medianWithoutLink)) + " ms.\n";
   return table;
 }
 

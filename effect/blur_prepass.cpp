@@ -53,7 +53,8 @@ bool BlurPrepass::BuildPrograms(Kernel current, fx::ProgramPacing& pacing) {
     LogMessage(fx::kShaderCompileFailed);
     return false;
   }
-  return current == Kernel::kNone || current == Kernel::kDualFilter || KernelProgram(current, pacing) != nullptr;
+  return current == Kernel::kNone || current == Kernel::kDualFilter ||
+         KernelProgram(current, pacing) != nullptr;
 }
 
 void BlurPrepass::StartFullKernelProgram(fx::ProgramPacing& pacing) { kernels_.StartFull(pacing); }

@@ -139,7 +139,8 @@ FFUInt32 Veilmark4::ProcessOpenGL(const ProcessOpenGLStruct* frame) {
   const GLuint blurred = RunPrepass(passes, input, size, plan);
 
   passes.UseHostTarget();
-  passes.UseInputs(composite.program->program.GetProgramID(), {input.name, blurred != 0 ? blurred : input.name});
+  passes.UseInputs(composite.program->program.GetProgramID(),
+                   {input.name, blurred != 0 ? blurred : input.name});
   composite.program->uniforms.Set(veilmark::kCompositeUniformFields, plan.composite);
   DrawComposite(composite.full);
   return FF_SUCCESS;

@@ -50,9 +50,9 @@ class Veilmark4 : public fx::Base {
   void DrawComposite(bool fullProgram);
 
   fx::GlContextIdentity context_;  // the host's context at InitGL: the only one the GL objects live on
-  fx::ProgramPacing pacing_;        // when the programs below are built, and which one draws
+  fx::ProgramPacing pacing_;       // when the programs below are built, and which one draws
   fx::ProgramCache composites_;
-  fx::DrawTimer fullDrawTimer_;     // the full composite program's draws
+  fx::DrawTimer fullDrawTimer_;  // the full composite program's draws
   veilmark::BlurPrepass prepass_;
   veilmark::InputBlit inputBlit_;
   veilmark::ParamIndices indices_;

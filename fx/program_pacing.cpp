@@ -49,15 +49,15 @@ void ProgramPacing::NoteLink(bool completeOnReturn) {
 void ProgramPacing::NoteFullDraw(double milliseconds) {
   fullDraws_.push_back(milliseconds);
   if (fullDraws_.size() > static_cast<std::size_t>(kFullDrawsMeasured)) fullDraws_.erase(fullDraws_.begin());
-  if (renderer_.softwareRasteriser || fullDraws_.size() < static_cast<std::size_t>(kFullDrawsMeasured)) return;
+  if (renderer_.softwareRasteriser || fullDraws_.size() < static_cast<std::size_t>(kFullDrawsMeasured))
+    return;
   std::vector<double> sorted = fullDraws_;
   std::nth_element(sorted.begin(), sorted.begin() + kFullDrawsMeasured / 2, sorted.end());
-  verdict_ = sorted[kFullDrawsMeasured / 2] <= kFullDrawBudgetMilliseconds ? Specialising::kNo : Specialising::kYes;
+  verdict_ =
+      sorted[kFullDrawsMeasured / 2] <= kFullDrawBudgetMilliseconds ? Specialising::kNo : Specialising::kYes;
 }
 
-const LinkRules& ProgramPacing::Rules() const {
-  return kLinkRules[static_cast<std::size_t>(mode_)];
-}
+const LinkRules& ProgramPacing::Rules() const { return kLinkRules[static_cast<std::size_t>(mode_)]; }
 
 bool ProgramPacing::Timely() const {
   const LinkRules& rules = Rules();

@@ -48,7 +48,8 @@ inline constexpr std::array<LinkRules, 2> kLinkRules = {{
 }};
 
 // A row per link mode, in the order of the enum.
-static_assert(kLinkRules[0].mode == LinkMode::kOnCallingThread && kLinkRules[1].mode == LinkMode::kInParallel);
+static_assert(kLinkRules[0].mode == LinkMode::kOnCallingThread &&
+              kLinkRules[1].mode == LinkMode::kInParallel);
 
 // The budget of the full program's draw, at the host's frame size: 1 ms. A host at 60 frames per
 // second has 16.7 ms for all it draws, several layers and effects; a full program within a

@@ -71,7 +71,8 @@ struct UniformLayout {
 
 template <class Values, std::size_t N>
 UniformLayout LayoutOf(const std::array<UniformField<Values>, N>& fields, std::vector<SamplerUnit> samplers,
-                       std::vector<ConstantVec2Array> constants = {}, std::vector<const char*> initialised = {}) {
+                       std::vector<ConstantVec2Array> constants = {},
+                       std::vector<const char*> initialised = {}) {
   UniformLayout layout{{}, std::move(samplers), std::move(constants), std::move(initialised)};
   for (const UniformField<Values>& field : fields) layout.names.push_back(field.name);
   return layout;

@@ -210,7 +210,7 @@ TEST_F(PendingLinksTest, FramesDrawWithTheFullProgramsUntilTheVariantsAreLinked)
   // The settings rest on their third frame, which starts both variants; the links read pending on
   // that frame's poll and the two after it.
   EXPECT_EQ(used, (std::vector<std::vector<std::string>>{full, full, full, full, full, variants, variants,
-                                                          variants}));
+                                                         variants}));
   EXPECT_EQ(linked, (std::vector<std::vector<std::string>>{{}, {}, started, {}, {}, {}, {}, {}}));
   for (size_t frame = 0; frame + 1 < pictures.size(); ++frame) {
     EXPECT_EQ(PictureDifference(pictures[frame], pictures.back()), "") << "frame " << frame + 1;

@@ -56,7 +56,7 @@ std::string FragmentSource(GLuint program) {
 std::string ProgramOrigin(GLuint program) {
   const std::string source = FragmentSource(program);
   // Names only the composite body and only the blur-kernel body declare.
-  const char* body = source.find("uniform vec4 uEdges;") != std::string::npos      ? "composite"
+  const char* body = source.find("uniform vec4 uEdges;") != std::string::npos   ? "composite"
                      : source.find("uniform float uSeed;") != std::string::npos ? "kernel"
                                                                                 : nullptr;
   if (body == nullptr) return "other";

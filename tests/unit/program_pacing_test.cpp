@@ -14,7 +14,12 @@
 namespace fx {
 namespace {
 
-using State = BuildState;
+constexpr BuildState kAbsent = BuildState::kAbsent;
+constexpr BuildState kPending = BuildState::kPending;
+constexpr BuildState kReady = BuildState::kReady;
+constexpr BuildState kFailed = BuildState::kFailed;
+constexpr Drawn kVariant = Drawn::kVariant;
+constexpr Drawn kFull = Drawn::kFull;
 
 constexpr RendererFacts kSoftware{true, true};
 constexpr RendererFacts kHardware{false, true};
@@ -26,46 +31,50 @@ struct ChoiceCase {
   std::vector<double> fullDraws;  // milliseconds, measured on the frames before
   // The programs the frames after InitGL want, InitGL having wanted "a"; none: InitGL's own choice.
   std::vector<std::string> frames;
-  State variant;
-  State full;
+  BuildState variant;
+  BuildState full;
   Drawn draw;
   bool build;
 };
 
 TEST(ProgramPacingTest, ChoosesTheProgramAFrameDrawsWithAndWhetherItBuildsItsVariant) {
+  // clang-format off
   const std::vector<ChoiceCase> cases = {
-      {"a ready variant draws", false, kSoftware, {}, {"b"}, State::kReady, State::kAbsent, Drawn::kVariant, false},
-      {"a variant that failed leaves the frame to the full program", false, kSoftware, {}, {"b", "b", "b"},
-       State::kFailed, State::kAbsent, Drawn::kFull, false},
-      {"InitGL builds the variant of its settings", false, kSoftware, {}, {}, State::kAbsent, State::kAbsent,
-       Drawn::kVariant, true},
-      {"linking on the calling thread, a change after a rest links at once", false, kSoftware, {}, {"a", "a", "b"},
-       State::kAbsent, State::kAbsent, Drawn::kVariant, true},
-      {"... whatever a host set between InitGL and the first frame", false, kSoftware, {}, {"b"}, State::kAbsent,
-       State::kAbsent, Drawn::kVariant, true},
-      {"... a change that follows it draws with the full program", false, kSoftware, {}, {"b", "c"},
-       State::kAbsent, State::kReady, Drawn::kFull, false},
-      {"... and so do the frames until the settings rest", false, kSoftware, {}, {"b", "c", "c"}, State::kAbsent,
-       State::kReady, Drawn::kFull, false},
-      {"... whose third frame links the variant", false, kSoftware, {}, {"b", "c", "c", "c"}, State::kAbsent,
-       State::kReady, Drawn::kVariant, true},
-      {"linking in parallel, a change after a rest draws with the full program", true, kSoftware, {}, {"a", "b"},
-       State::kAbsent, State::kReady, Drawn::kFull, false},
-      {"... the third frame at rest starts the variant", true, kSoftware, {}, {"b", "b", "b"}, State::kAbsent,
-       State::kReady, Drawn::kFull, true},
-      {"... which the frames leave to the full program while it is pending", true, kSoftware, {},
-       {"b", "b", "b", "b"}, State::kPending, State::kReady, Drawn::kFull, false},
-      {"without a full program the variant draws, built at once", true, kSoftware, {}, {"b", "c"}, State::kAbsent,
-       State::kFailed, Drawn::kVariant, true},
-      {"... or waited for", true, kSoftware, {}, {"b", "c"}, State::kPending, State::kFailed, Drawn::kVariant,
-       false},
-      {"a hardware renderer not yet measured builds no variant", false, kHardware, {1.5, 2.0}, {"b", "b", "b"},
-       State::kAbsent, State::kReady, Drawn::kFull, false},
-      {"... nor one whose full program draws within the budget", false, kHardware, {0.4, 5.0, 1.0}, {"b", "b", "b"},
-       State::kAbsent, State::kReady, Drawn::kFull, false},
-      {"... but one whose full program does not", false, kHardware, {0.4, 1.2, 5.0}, {"b", "b", "b"},
-       State::kAbsent, State::kReady, Drawn::kVariant, true},
+      //    parallel  renderer   full draws       frames                variant   full     draw      build
+      {"a ready variant draws",
+            false,    kSoftware, {},              {"b"},                kReady,   kAbsent, kVariant, false},
+      {"a variant that failed leaves the frame to the full program",
+            false,    kSoftware, {},              {"b", "b", "b"},      kFailed,  kAbsent, kFull,    false},
+      {"InitGL builds the variant of its settings",
+            false,    kSoftware, {},              {},                   kAbsent,  kAbsent, kVariant, true},
+      {"linking on the calling thread, a change after a rest links at once",
+            false,    kSoftware, {},              {"a", "a", "b"},      kAbsent,  kAbsent, kVariant, true},
+      {"... whatever a host set between InitGL and the first frame",
+            false,    kSoftware, {},              {"b"},                kAbsent,  kAbsent, kVariant, true},
+      {"... a change that follows it draws with the full program",
+            false,    kSoftware, {},              {"b", "c"},           kAbsent,  kReady,  kFull,    false},
+      {"... and so do the frames until the settings rest",
+            false,    kSoftware, {},              {"b", "c", "c"},      kAbsent,  kReady,  kFull,    false},
+      {"... whose third frame links the variant",
+            false,    kSoftware, {},              {"b", "c", "c", "c"}, kAbsent,  kReady,  kVariant, true},
+      {"linking in parallel, a change after a rest draws with the full program",
+            true,     kSoftware, {},              {"a", "b"},           kAbsent,  kReady,  kFull,    false},
+      {"... the third frame at rest starts the variant",
+            true,     kSoftware, {},              {"b", "b", "b"},      kAbsent,  kReady,  kFull,    true},
+      {"... which the frames leave to the full program while it is pending",
+            true,     kSoftware, {},              {"b", "b", "b", "b"}, kPending, kReady,  kFull,    false},
+      {"without a full program the variant draws, built at once",
+            true,     kSoftware, {},              {"b", "c"},           kAbsent,  kFailed, kVariant, true},
+      {"... or waited for",
+            true,     kSoftware, {},              {"b", "c"},           kPending, kFailed, kVariant, false},
+      {"a hardware renderer not yet measured builds no variant",
+            false,    kHardware, {1.5, 2.0},      {"b", "b", "b"},      kAbsent,  kReady,  kFull,    false},
+      {"... nor one whose full program draws within the budget",
+            false,    kHardware, {0.4, 5.0, 1.0}, {"b", "b", "b"},      kAbsent,  kReady,  kFull,    false},
+      {"... but one whose full program does not",
+            false,    kHardware, {0.4, 1.2, 5.0}, {"b", "b", "b"},      kAbsent,  kReady,  kVariant, true},
   };
+  // clang-format on
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramPacing pacing;
@@ -121,7 +130,9 @@ TEST(ProgramPacingTest, SoftwareRasterisersAreKnownByTheirRendererText) {
       {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
       {"Apple M1", false},
   };
-  for (const auto& [renderer, software] : renderers) EXPECT_EQ(IsSoftwareRasteriser(renderer), software) << renderer;
+  for (const auto& [renderer, software] : renderers) {
+    EXPECT_EQ(IsSoftwareRasteriser(renderer), software) << renderer;
+  }
 }
 
 }  // namespace
