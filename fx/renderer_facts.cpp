@@ -12,7 +12,9 @@ namespace {
 constexpr std::array<std::string_view, 5> kSoftwareRasterisers = {
     "llvmpipe", "softpipe", "SwiftShader", "Apple Software Renderer", "Microsoft Basic Render Driver"};
 
-// Either one lets GL_COMPLETION_STATUS_KHR (the same value as its ARB name) be asked.
+// Either one lets GL_COMPLETION_STATUS_KHR (the same value as its ARB name) be asked. Their
+// glMaxShaderCompilerThreadsKHR is left to the host: it sets the whole context, and its initial
+// value lets the driver use the threads it has.
 constexpr std::array<std::string_view, 2> kPollableLinkExtensions = {"GL_KHR_parallel_shader_compile",
                                                                      "GL_ARB_parallel_shader_compile"};
 
