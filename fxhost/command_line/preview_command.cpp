@@ -7,22 +7,47 @@
 namespace fxhost {
 namespace {
 
+const OptionDescription kInOption{
+    "--in", "INPUT",
+    "a PNG picture, or any clip ffmpeg reads, told apart by what the file holds (default: the project's "
+    "test picture)"};
+
+const OptionDescription kSizeOption{"--size", "WxH",
+                                    "the frame's size (default: the input's size; the input is stretched)"};
+
+const OptionDescription kPortOption{"--port", "N", "the port to serve on (default: a free one)"};
+
+const OptionDescription kAddressOption{
+    "--address", "ADDRESS",
+    "the address to serve on (default 127.0.0.1: this machine only); any loopback address (localhost, "
+    "::1) "
+    "serves without a word, another address of this machine lets other machines open the page, with a "
+    "warning, and every address at once (0.0.0.0, ::, in any spelling) is refused"};
+
 constexpr int kMaxPort = 65535;
 
 bool ReadPreviewArguments(const CommandOptions& options, PreviewArguments* arguments, std::string* error) {
-  if (!ReadSizeOption(options, "--size", &arguments->width, &arguments->height, error)) return false;
-  if (options.Has("--port") && !ParseCount(options.Value("--port"), 1, kMaxPort, &arguments->port)) {
-    *error = "--port '" + options.Value("--port") + "' is not a port 1 to " + std::to_string(kMaxPort);
+  arguments->inPath = options.Value(kInOption.name);
+  arguments->sizeText = options.Value(kSizeOption.name);
+  arguments->memoryText = options.Value(kMemoryOption.name);
+  if (!ReadSizeOption(options, kSizeOption.name, &arguments->width, &arguments->height, error) ||
+      !ReadMemoryOption(options, &arguments->memoryBudget, error)) {
     return false;
   }
-  const std::string address = options.Value("--address", kLoopbackAddress);
+  if (options.Has(kPortOption.name) &&
+      !ParseCount(options.Value(kPortOption.name), 1, kMaxPort, &arguments->port)) {
+    *error = std::string(kPortOption.name) + " '" + options.Value(kPortOption.name) +
+             "' is not a port 1 to " + std::to_string(kMaxPort);
+    return false;
+  }
+  const std::string address = options.Value(kAddressOption.name, kLoopbackAddress);
   std::string why;
   if (!ReadServingAddress(address, &arguments->address, &why)) {
-    *error = "--address '" + address + "' " + why;
+    *error = std::string(kAddressOption.name) + " '" + address + "' " + why;
     return false;
   }
   if (arguments->address.unspecified) {
-    *error = "--address '" + address +
+    *error = std::string(kAddressOption.name) + " '" + address +
              "' means every address of this machine; give the one address the "
              "browser will use";
     return false;
@@ -47,18 +72,7 @@ const Command& PreviewCommand() {
       "preview",
       {"PLUGIN"},
       "try a plugin's parameters live in a browser: a page served on this machine",
-      {{"--in", "INPUT",
-        "a PNG picture, or any clip ffmpeg reads, told apart by what the file holds (default: the project's "
-        "test picture)"},
-       kPresetOption,
-       kSetOption,
-       {"--size", "WxH", "the frame's size (default: the input's size; the input is stretched)"},
-       {"--port", "N", "the port to serve on (default: a free one)"},
-       {"--address", "ADDRESS",
-        "the address to serve on (default 127.0.0.1: this machine only); any loopback address (localhost, "
-        "::1) "
-        "serves without a word, another address of this machine lets other machines open the page, with a "
-        "warning, and every address at once (0.0.0.0, ::, in any spelling) is refused"}},
+      {kInOption, kPresetOption, kSetOption, kSizeOption, kPortOption, kAddressOption, kMemoryOption},
       "The first line printed is the page's address, with a random token that every request must carry; "
       "then fxhost serves until Ctrl-C or SIGTERM, which end it within a second. The page shows the frame "
       "and every parameter as a "

@@ -3,6 +3,7 @@
 // everything released in the opposite order.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -14,10 +15,14 @@ namespace fxhost {
 constexpr const char* kLoopbackAddress = "127.0.0.1";
 
 struct PreviewArguments {
-  int width = 0;  // 0: the input's size
+  std::string inPath;      // --in as given; empty: the test picture
+  std::string sizeText;    // --size as given; empty when not given
+  std::string memoryText;  // --max-memory as given; empty when not given
+  int width = 0;           // 0: the input's size
   int height = 0;
   int port = 0;  // 0: a free one
   ServingAddress address{kLoopbackAddress, false, true};
+  std::uint64_t memoryBudget = 0;  // --max-memory, or the default
 };
 
 // Renders through the plugin and serves the page until Ctrl-C or SIGTERM; the page's address is

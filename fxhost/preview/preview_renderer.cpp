@@ -32,6 +32,7 @@ bool PreviewRenderer::Open(const RenderSession& session, const PreviewInput& inp
   Premultiply(&first);
   if (!CreatePaddedRunner(first, width, height, &runner_, error)) return false;
   inputFrame_ = 0;
+  GiveNeededInputs(session.Plugin(), &runner_);
   instance_ = session.Plugin().Instantiate(runner_.Viewport());
   if (instance_ == nullptr) {
     *error = "the plugin failed to make an instance";

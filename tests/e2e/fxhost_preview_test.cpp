@@ -60,15 +60,17 @@ struct ServedFrame {
   std::string png;
 };
 
-// A running fxhost preview of the plugin in its own folder, with its own temporary folder.
+// A running fxhost preview of a plugin (this project's unless told) in its own folder, with its own
+// temporary folder; "NAME=value" entries of `environment` added to the test's.
 class PreviewProcess {
  public:
-  explicit PreviewProcess(const std::vector<std::string>& extra) {
+  explicit PreviewProcess(const std::vector<std::string>& extra, const std::string& plugin = VM_PLUGIN_PATH,
+                          std::vector<std::string> environment = {}) {
     std::filesystem::create_directory(TemporaryFolder());
-    std::vector<std::string> argv = {VM_FXHOST_PATH, "preview", VM_PLUGIN_PATH};
+    std::vector<std::string> argv = {VM_FXHOST_PATH, "preview", plugin};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    started_ =
-        process_.Start(argv, {"TMPDIR=" + TemporaryFolder()}) && process_.ReadLine(kStartWait, &address_);
+    environment.push_back("TMPDIR=" + TemporaryFolder());
+    started_ = process_.Start(argv, environment) && process_.ReadLine(kStartWait, &address_);
     const size_t port = address_.find(':', 5);
     const size_t token = address_.find('/', port);
     if (!started_ || port == std::string::npos || token == std::string::npos) return;
@@ -469,6 +471,54 @@ TEST(FxhostPreview, ASignalAtAnyMomentEndsItWithinASecond) {
   }
 }
 
+// A plugin that hangs in a frame (the hostile test plugin's third) holds the preview's main thread:
+// a signal ends it a second later without waiting for the plugin, and a second signal at once,
+// with nothing left in the temporary folder.
+TEST(FxhostPreview, APluginThatHangsInAFrameIsNotWaitedForAfterASignal) {
+  struct Case {
+    int signals;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {1,
+       "fxhost preview: interrupted; the plugin did not return from its plugMain call with code 17 within a "
+       "second"},
+      {2, "fxhost preview: interrupted a second time, so fxhost ended at once"},
+  };
+  for (const Case& test : cases) {
+    PreviewProcess preview({"--size", kSize}, VM_HOSTILE_PLUGIN_PATH, {"VM_HOSTILE_PLUGIN=hang-in-frame"});
+    ASSERT_TRUE(preview.Started()) << preview.Process().ErrorOutput();
+    // The first frame was drawn as it opened; these two changes draw the second and the third.
+    preview.FrameOf(preview.Change("set", SetBody({"Amount=0.25"})));
+    preview.Change("set", SetBody({"Amount=0.75"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Clock::time_point signalled = Clock::now();
+    for (int i = 0; i < test.signals; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_TRUE(preview.Process().Signal(SIGINT));
+    }
+    EXPECT_EQ(preview.Process().Wait(kExitWait), 255) << test.said;
+    EXPECT_TRUE(Within(signalled, kPromptly)) << test.said;
+    EXPECT_NE(preview.Process().ErrorOutput().find(test.said), std::string::npos)
+        << preview.Process().ErrorOutput();
+    EXPECT_TRUE(std::filesystem::is_empty(preview.TemporaryFolder())) << test.said;
+  }
+}
+
+// A mixer gets the one input as each of the two it needs, as fxhost render gives it, and says so:
+// its frames are drawn, not failed.
+TEST(FxhostPreview, AMixerGetsTheInputAsEachOfItsInputs) {
+  PreviewProcess preview({"--size", kSize}, VM_HOSTILE_PLUGIN_PATH, {"VM_HOSTILE_PLUGIN=mixer"});
+  ASSERT_TRUE(preview.Started()) << preview.Process().ErrorOutput();
+  const ServedFrame frame = preview.FrameOf(preview.Change("set", SetBody({"Amount=0.25"})));
+  EXPECT_EQ(frame.description["error"], "");
+  EXPECT_FALSE(frame.png.empty());
+  EXPECT_NE(preview.Process().ErrorOutput().find(
+                "fxhost preview: the plugin needs 2 inputs; fxhost has one, which it gives as each of them"),
+            std::string::npos)
+      << preview.Process().ErrorOutput();
+}
+
 TEST(FxhostPreview, MistakesOnTheCommandLineAreNamedBeforeAnythingIsServed) {
   PreviewProcess first({"--size", kSize});
   ASSERT_TRUE(first.Started()) << first.Process().ErrorOutput();
@@ -494,6 +544,15 @@ TEST(FxhostPreview, MistakesOnTheCommandLineAreNamedBeforeAnythingIsServed) {
       {{"--size", "0x10"}, 2, "fxhost preview: --size '0x10' is not WxH"},
       {{"--set", "Shape=Oval"}, 2, "fxhost preview: 'Shape' has no option 'Oval'"},
       {{"--in", "/no/such/picture.png"}, 1, "fxhost preview: cannot read '/no/such/picture.png'"},
+      {{"--max-memory", "lots"}, 2, "fxhost preview: --max-memory 'lots' is not a size"},
+      {{"--size", "16384x16384"},
+       1,
+       "fxhost preview: previewing the test picture at 16384 x 16384 takes about 6 GiB, more than fxhost's "
+       "memory budget of 2 GiB (--max-memory raises it)"},
+      {{"--size", "4096x4096", "--max-memory", "256M"},
+       1,
+       "fxhost preview: previewing the test picture at 4096 x 4096 takes about 384 MiB, more than fxhost's "
+       "memory budget of 256 MiB (--max-memory raises it)"},
       {{"--port", std::to_string(first.Port())},
        1,
        "fxhost preview: cannot serve on 127.0.0.1 port " + std::to_string(first.Port())},
