@@ -19,12 +19,13 @@ effect              effect/ fx/ gl/ host/ shaders/           the plugin knows no
 fxhost              fxhost/                                  the headless host loads the plugin, it does not link it
 fxhost/text         fxhost/text/                             texts of numbers, colours and names are the ground
 fxhost/platform     fxhost/platform/ gl/                     the system seams stand on GL alone
+fxhost/options      fxhost/options/                          each option defined once, for its table, its reader and a copied command
 fxhost/pictures     fxhost/pictures/ fxhost/platform/ fxhost/text/  pictures know no clip, plugin or command
 fxhost/clips        fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/  clips know no plugin or command
 fxhost/ffgl         fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/ gl/ host/ fx/color.h fx/clamp.h  the FFGL host side knows no preset, sheet or command
 fxhost/presets      fxhost/presets/ fxhost/ffgl/ fxhost/platform/ fxhost/text/ fx/color.h fx/clamp.h  presets know no sheet or command
 fxhost/gallery      fxhost/gallery/ fxhost/presets/ fxhost/ffgl/ fxhost/pictures/ fxhost/platform/ fxhost/text/  sheets know no command
-fxhost/preview      fxhost/preview/ fxhost/presets/ fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/  the page and its server know no command
+fxhost/preview      fxhost/preview/ fxhost/presets/ fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/ fxhost/options/  the page and its server know no command, only the options its copied command names
 fxhost/command_line fxhost/                                  the commands stand on every room of the host
 bench               bench/ fxhost/ gl/ host/                 the benchmarks drive the plugin through the headless host
 '

@@ -99,7 +99,7 @@ int RunWords(const std::vector<std::string>& words, std::ostream& out, std::ostr
     WriteCommandHelp(*command, out);
     return kExitSuccess;
   }
-  WatchCommand(std::string("fxhost ") + command->name + ": ", kExitFailure);
+  WatchCommand(Prefix(*command), kExitFailure);
   const int status = command->run(options, out, err);
   EndCommandWatch();
   return status;

@@ -6,16 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace fxhost {
+#include "fxhost/options/option_description.h"
 
-struct OptionDescription {
-  const char* name;   // with its dashes, "--size"
-  const char* value;  // the value as the help shows it, "WxH"
-  const char* help;   // what it does, with its default; wrapped by the help printer
-  bool required = false;
-  bool repeatable = false;
-  bool flag = false;  // takes no value; `value` is empty
-};
+namespace fxhost {
 
 struct CommandOptions {
   std::vector<std::string> operands;

@@ -17,6 +17,34 @@
 namespace fxhost {
 namespace {
 
+const OptionDescription kInOption{
+    "--in", "PICTURE.png", "the picture: any PNG, sides up to the OpenGL context's largest texture", true};
+
+const OptionDescription kOutOption{
+    "--out", "SHEET.png", "where the sheet goes, a name ending in .png; it appears whole or not at all",
+    true};
+
+const OptionDescription kVaryOption{
+    "--vary", "\"Name\"",
+    "the parameter that changes from cell to cell: every option of an option parameter, off and on of a "
+    "boolean, evenly spaced values from minimum to maximum of a number; a colour group by its first name "
+    "goes round its hue at full saturation and brightness",
+    true};
+
+const OptionDescription kStepsOption{"--steps", "N",
+                                     "how many values of a number parameter, 2 to 100 (default 5)"};
+
+const OptionDescription kColumnsOption{"--columns", "N",
+                                       "cells per row, 1 to 100 (default: about as many as rows)"};
+
+const OptionDescription kCellOption{
+    "--cell", "WxH",
+    "the size of each cell, sides 1 to 2048 (default 320 wide at the frame's aspect); frames keep their "
+    "aspect inside it"};
+
+const OptionDescription kSizeOption{"--size", "WxH",
+                                    "the size each frame is rendered at (default: the picture's size)"};
+
 constexpr int kDefaultSteps = 5;
 constexpr int kDefaultCellWidth = 320;
 constexpr int kMaxColumns = 100;
@@ -33,13 +61,15 @@ struct GalleryArguments {
 };
 
 bool ReadGalleryArguments(const CommandOptions& options, GalleryArguments* arguments, std::string* error) {
-  return ReadCountOption(options, "--steps", kMinGallerySteps, kMaxGallerySteps, &arguments->steps, error) &&
-         ReadCountOption(options, "--columns", 1, kMaxColumns, &arguments->columns, error) &&
-         ReadSizeOption(options, "--size", &arguments->renderWidth, &arguments->renderHeight, error) &&
-         ReadSizeOption(options, "--cell", kMaxCellSide, &arguments->cellWidth, &arguments->cellHeight,
+  return ReadCountOption(options, kStepsOption.name, kMinGallerySteps, kMaxGallerySteps, &arguments->steps,
+                         error) &&
+         ReadCountOption(options, kColumnsOption.name, 1, kMaxColumns, &arguments->columns, error) &&
+         ReadSizeOption(options, kSizeOption.name, &arguments->renderWidth, &arguments->renderHeight,
                         error) &&
+         ReadSizeOption(options, kCellOption.name, kMaxCellSide, &arguments->cellWidth,
+                        &arguments->cellHeight, error) &&
          ReadMemoryOption(options, &arguments->memoryBudget, error) &&
-         CheckPngName(options.Value("--out"), "a sheet", error);
+         CheckPngName(options.Value(kOutOption.name), "a sheet", error);
 }
 
 // Everything the rendering loop needs, ready: cells, font, layout, the render size.
@@ -61,7 +91,7 @@ bool PlanGallery(const RenderSession& session, const CommandOptions& options,
                  const GalleryArguments& arguments, int inputWidth, int inputHeight, GalleryPlan* plan,
                  std::string* error) {
   const std::vector<ParamDescription>& params = session.Description().params;
-  const ParamDescription* varied = FindParam(params, options.Value("--vary"), error);
+  const ParamDescription* varied = FindParam(params, options.Value(kVaryOption.name), error);
   if (varied == nullptr || !MakeGalleryCells(params, static_cast<size_t>(varied - params.data()),
                                              arguments.steps, &plan->cells, error))
     return false;
@@ -108,7 +138,8 @@ void NoteOverriddenSettings(const ParamSettings& settings, const GalleryPlan& pl
                            [&](const ParamSetting& set) { return set.index == s.index; });
       });
   if (overridden)
-    err << "fxhost gallery: the --set of the varied parameter has no effect; --vary sets it in every cell\n";
+    err << Prefix(GalleryCommand()) << "the " << kSetOption.name << " of the varied parameter has no effect; "
+        << kVaryOption.name << " sets it in every cell\n";
 }
 
 bool RenderSheet(const RenderSession& session, const Picture& input, const ParamSettings& settings,
@@ -140,8 +171,9 @@ int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostrea
     WriteUsageError(GalleryCommand(), error, err);
     return kExitUsage;
   }
-  if (!CheckInputFile(options.Value("--in"), &error) || !CheckWritablePath(options.Value("--out"), &error)) {
-    err << "fxhost gallery: " << error << "\n";
+  if (!CheckInputFile(options.Value(kInOption.name), &error) ||
+      !CheckWritablePath(options.Value(kOutOption.name), &error)) {
+    err << Prefix(GalleryCommand()) << error << "\n";
     return kExitFailure;
   }
   RenderSession session;
@@ -149,16 +181,16 @@ int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostrea
   PngFile file;
   int status = OpenRenderSession(GalleryCommand(), options, &session, &settings, err);
   if (status == kExitSuccess)
-    status = OpenInputPicture(GalleryCommand(), options.Value("--in"), &session, &file, err);
+    status = OpenInputPicture(GalleryCommand(), options.Value(kInOption.name), &session, &file, err);
   if (status != kExitSuccess) return status;
   const std::string inputs = InputsNote(session.Description());
-  if (!inputs.empty()) err << "fxhost gallery: " << inputs << "\n";
+  if (!inputs.empty()) err << Prefix(GalleryCommand()) << inputs << "\n";
   GalleryPlan plan;
   if (!PlanGallery(session, options, arguments, static_cast<int>(file.width), static_cast<int>(file.height),
                    &plan, &error) ||
       !CheckGalleryMemory(file, plan, arguments.memoryBudget, &error)) {
     session.Close();
-    err << "fxhost gallery: " << error << "\n";
+    err << Prefix(GalleryCommand()) << error << "\n";
     return kExitFailure;
   }
   Picture input;
@@ -170,11 +202,11 @@ int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostrea
     NoteOverriddenSettings(settings, plan, err);
     ContactSheet sheet(plan.layout);
     made = RenderSheet(session, input, settings, plan, &font, &sheet, &error) &&
-           WritePng(options.Value("--out"), sheet.Sheet(), &error);
+           WritePng(options.Value(kOutOption.name), sheet.Sheet(), &error);
   }
   session.Close();
   if (made) return kExitSuccess;
-  err << "fxhost gallery: " << error << "\n";
+  err << Prefix(GalleryCommand()) << error << "\n";
   return kExitFailure;
 }
 
@@ -185,24 +217,8 @@ const Command& GalleryCommand() {
       "gallery",
       {"PLUGIN"},
       "render a picture once per value of one parameter into a labelled contact sheet",
-      {{"--in", "PICTURE.png", "the picture: any PNG, sides up to the OpenGL context's largest texture",
-        true},
-       {"--out", "SHEET.png", "where the sheet goes, a name ending in .png; it appears whole or not at all",
-        true},
-       {"--vary", "\"Name\"",
-        "the parameter that changes from cell to cell: every option of an option parameter, off and on of a "
-        "boolean, evenly spaced values from minimum to maximum of a number; a colour group by its first name "
-        "goes round its hue at full saturation and brightness",
-        true},
-       kPresetOption,
-       kSetOption,
-       {"--steps", "N", "how many values of a number parameter, 2 to 100 (default 5)"},
-       {"--columns", "N", "cells per row, 1 to 100 (default: about as many as rows)"},
-       {"--cell", "WxH",
-        "the size of each cell, sides 1 to 2048 (default 320 wide at the frame's aspect); frames keep their "
-        "aspect inside it"},
-       {"--size", "WxH", "the size each frame is rendered at (default: the picture's size)"},
-       kMemoryOption},
+      {kInOption, kOutOption, kVaryOption, kPresetOption, kSetOption, kStepsOption, kColumnsOption,
+       kCellOption, kSizeOption, kMemoryOption},
       "Each cell is one new instance of the plugin with the --set settings and then the cell's value, one "
       "frame at host time 0. Transparent parts of a frame show a checkerboard. The sheet is written without "
       "alpha. The labels are in DejaVu Sans, built into fxhost, so a sheet is the same file on every "

@@ -1,11 +1,15 @@
 #include "fxhost/command_line/preset_command.h"
 
+#include "fxhost/command_line/command_help.h"
 #include "fxhost/command_line/render_inputs.h"
 #include "fxhost/platform/output_path.h"
 #include "fxhost/presets/preset_settings.h"
 
 namespace fxhost {
 namespace {
+
+const OptionDescription kOutOption{"--out", "FILE.json",
+                                   "where the preset goes; it appears whole or not at all", true};
 
 // The instance needs a viewport; the values do not depend on it.
 constexpr FFGLViewportStruct kViewport{0, 0, 64, 64};
@@ -39,8 +43,8 @@ void KeepKeys(const std::string& presetPath, const ParamSettings& settings, Pres
 
 int RunPreset(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
   std::string error;
-  if (!CheckWritablePath(options.Value("--out"), &error)) {
-    err << "fxhost preset: " << error << "\n";
+  if (!CheckWritablePath(options.Value(kOutOption.name), &error)) {
+    err << Prefix(PresetCommand()) << error << "\n";
     return kExitFailure;
   }
   RenderSession session;
@@ -52,11 +56,11 @@ int RunPreset(const CommandOptions& options, std::ostream& /*out*/, std::ostream
   if (written) {
     Preset preset = PresetOfValues(session.Description(), values);
     KeepKeys(options.Value(kPresetOption.name), settings, &preset);
-    written = WritePresetFile(options.Value("--out"), preset, &error);
+    written = WritePresetFile(options.Value(kOutOption.name), preset, &error);
   }
   session.Close();
   if (written) return kExitSuccess;
-  err << "fxhost preset: " << error << "\n";
+  err << Prefix(PresetCommand()) << error << "\n";
   return kExitFailure;
 }
 
@@ -67,9 +71,7 @@ const Command& PresetCommand() {
       "preset",
       {"PLUGIN"},
       "write a preset: every parameter's value after the settings, as a JSON file",
-      {{"--out", "FILE.json", "where the preset goes; it appears whole or not at all", true},
-       kPresetOption,
-       kSetOption},
+      {kOutOption, kPresetOption, kSetOption},
       "The values are those a new instance of the plugin holds after the settings (read back with FFGL "
       "get-parameter), so clamped values are written as the plugin keeps them. Options are written by name "
       "(by index where two options share a name), booleans as on or off, a colour group as #rrggbbaa when "

@@ -8,9 +8,8 @@
 #include "fxhost/command_line/render_arguments.h"
 #include "fxhost/command_line/render_inputs.h"
 #include "fxhost/command_line/render_plan.h"
-#include "fxhost/ffgl/render_job.h"
+#include "fxhost/options/render_options.h"
 #include "fxhost/pictures/file_kind.h"
-#include "fxhost/pictures/memory_budget.h"
 #include "fxhost/platform/interruption.h"
 #include "fxhost/platform/output_path.h"
 
@@ -28,8 +27,6 @@ ClipRange SoundRange(const RenderArguments& arguments, const FrameRate& rate) {
   return range;
 }
 
-std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
-
 int OutputSide(int given, int input) { return given > 0 ? given : input; }
 
 std::string OutputSizeText(int inWidth, int inHeight, const RenderArguments& arguments) {
@@ -38,9 +35,8 @@ std::string OutputSizeText(int inWidth, int inHeight, const RenderArguments& arg
 
 // What drawing frames takes for an input of the size, at the output's.
 std::uint64_t DrawingFor(int inWidth, int inHeight, const RenderArguments& arguments) {
-  return DrawingBytes(
-      std::uint64_t(inWidth) * inHeight, std::uint64_t(PaddedSide(inWidth)) * PaddedSide(inHeight),
-      std::uint64_t(OutputSide(arguments.width, inWidth)) * OutputSide(arguments.height, inHeight));
+  return DrawingBytesFor(inWidth, inHeight, OutputSide(arguments.width, inWidth),
+                         OutputSide(arguments.height, inHeight));
 }
 
 // The --in picture, decoded once its decoding and drawing were held to the budget.
@@ -55,7 +51,7 @@ int ReadPicture(const RenderArguments& arguments, const std::string& path, Rende
   if (!CheckBudget(InputPictureBytes(file, DrawingFor(width, height, arguments)), arguments.memoryBudget,
                    "rendering " + InputPictureText(file) + " at " + OutputSizeText(width, height, arguments),
                    &error)) {
-    err << "fxhost render: " << error << "\n";
+    err << Prefix(RenderCommand()) << error << "\n";
     session->Close();
     return kExitFailure;
   }
@@ -80,11 +76,11 @@ bool PlanFrames(const RenderArguments& arguments, RenderPlan* plan, std::string*
 // Reads --in as a picture or, when it is not a PNG, as a clip, and fills the plan's input side.
 bool PlanInput(RenderSession* session, const CommandOptions& options, const RenderArguments& arguments,
                RenderPlan* plan, std::string* error) {
-  plan->inPath = options.Value("--in");
+  plan->inPath = options.Value(kRenderInOption.name);
   plan->clipIn = !IsPngFile(plan->inPath);
   if (!plan->clipIn) {
     if (arguments.hasStart) {
-      *error = "--start is for clips; '" + plan->inPath + "' is a picture";
+      *error = std::string(kRenderStartOption.name) + " is for clips; '" + plan->inPath + "' is a picture";
       return false;
     }
     plan->rate = arguments.rate;
@@ -107,7 +103,7 @@ bool PlanInput(RenderSession* session, const CommandOptions& options, const Rend
 
 bool PlanOutput(const CommandOptions& options, const RenderArguments& arguments, RenderPlan* plan,
                 std::string* error) {
-  plan->outPath = options.Value("--out");
+  plan->outPath = options.Value(kRenderOutOption.name);
   plan->output = OutputKindOf(plan->outPath);
   plan->codec = arguments.codec;
   plan->videoOptions = arguments.videoOptions;
@@ -139,8 +135,9 @@ int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream
     WriteUsageError(RenderCommand(), error, err);
     return kExitUsage;
   }
-  if (!CheckInputFile(options.Value("--in"), &error) || !CheckWritablePath(options.Value("--out"), &error)) {
-    err << "fxhost render: " << error << "\n";
+  if (!CheckInputFile(options.Value(kRenderInOption.name), &error) ||
+      !CheckWritablePath(options.Value(kRenderOutOption.name), &error)) {
+    err << Prefix(RenderCommand()) << error << "\n";
     return kExitFailure;
   }
   RenderSession session;
@@ -148,23 +145,23 @@ int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream
   int status = OpenRenderSession(RenderCommand(), options, &session, &settings, err);
   if (status != kExitSuccess) return status;
   const std::string inputs = InputsNote(session.Description());
-  if (!inputs.empty()) err << "fxhost render: " << inputs << "\n";
+  if (!inputs.empty()) err << Prefix(RenderCommand()) << inputs << "\n";
   RenderPlan plan;
-  if (IsPngFile(options.Value("--in"))) {
-    status = ReadPicture(arguments, options.Value("--in"), &session, &plan.picture, err);
+  if (IsPngFile(options.Value(kRenderInOption.name))) {
+    status = ReadPicture(arguments, options.Value(kRenderInOption.name), &session, &plan.picture, err);
     if (status != kExitSuccess) return status;
   }
   bool rendered = PlanRender(&session, options, arguments, &plan, &error);
-  if (rendered && !plan.soundNote.empty()) err << "fxhost render: " << plan.soundNote << "\n";
+  if (rendered && !plan.soundNote.empty()) err << Prefix(RenderCommand()) << plan.soundNote << "\n";
   rendered = rendered && RenderPlanned(session, settings, plan, err, &error);
   session.Close();
   if (rendered) return kExitSuccess;
   if (!WasInterrupted()) {
-    err << "fxhost render: " << error << "\n";
+    err << Prefix(RenderCommand()) << error << "\n";
     return kExitFailure;
   }
   // The children got the terminal's Ctrl-C too, or were stopped: what failed is the interruption.
-  err << "fxhost render: interrupted; nothing was written\n";
+  err << Prefix(RenderCommand()) << "interrupted; nothing was written\n";
   return kExitInterrupted;
 }
 
@@ -175,50 +172,9 @@ const Command& RenderCommand() {
       "render",
       {"PLUGIN"},
       "run a plugin on a picture or a clip and write a picture or a clip",
-      {{"--in", "INPUT",
-        "a PNG picture, or any clip ffmpeg reads; told apart by what the file holds, not by its name. A "
-        "regular file: fxhost and ffmpeg read it more than once, so a FIFO or a device is refused",
-        true},
-       {"--out", "RESULT",
-        "RESULT.png: the last frame as a picture; another extension (.mp4, .mkv, .mov, .webm ...): a clip "
-        "that ffmpeg writes, with the input clip's sound as --audio says. It appears whole or not at all, "
-        "with the permissions of the file it replaces",
-        true},
-       kPresetOption,
-       kSetOption,
-       {"--size", "WxH", "output and viewport size (default: the input's size; the input is stretched)"},
-       {"--start", "T", "clips: the time to start at, seconds or [HH:]MM:SS[.ms] (default 0)"},
-       {"--duration", "D",
-        "the time to render, seconds or [HH:]MM:SS[.ms], at least one frame: of a clip (default: to its "
-        "end), or of a picture at --fps"},
-       {"--frames", "N",
-        "the most frames to render, up to 100000, the most any render makes (default: one for a picture, "
-        "every frame of a clip)"},
-       {"--fps", "F",
-        "frame rate, a number or N/D from 0.001 to 1000 (default: the clip's, or 60 for a picture); a clip "
-        "is resampled to it"},
-       {"--codec", "NAME",
-        "the video encoder by ffmpeg's name, such as ffv1, libx264 or prores_ks (default: ffmpeg's choice "
-        "for the file type, in 4:2:0 colour without alpha, transparent parts over black); with a codec, "
-        "frames carry straight alpha, kept where the codec has it"},
-       {"--video-option", "KEY=VALUE",
-        "an option of ffmpeg's video encoder (or of the result's format, as movflags=+faststart) and its "
-        "value, passed as -KEY VALUE: crf=18, preset=slow, b:v=8M, x264-params=keyint=60. Options that "
-        "fxhost sets itself are refused in any spelling (c:v:0, r:v) with the option of fxhost that sets "
-        "them, and so are filters (vf), options of ffmpeg itself (loglevel, progress, pass) and options of "
-        "other streams (b:a)",
-        false, true},
-       {"--audio", "copy|encode|none",
-        "the input clip's sound: copied as it is, encoded anew with the container's usual codec (AAC for "
-        ".mp4 and .mov, Opus for .mkv and .webm), or left out. Default: copy when the container takes the "
-        "sound's codec, encode when it does not; a result that carries no sound (.gif, .y4m, .png) leaves "
-        "it out with a note"},
-       {"--keep-going", "",
-        "write the result of a damaged clip (decoding errors, or fewer frames than it says it holds) or PNG "
-        "(wrong checksums, broken or missing data) as far as it decodes, and warn, instead of failing",
-        false, false, true},
-       kMemoryOption,
-       {"--quiet", "", "no progress line", false, false, true}},
+      {kRenderInOption, kRenderOutOption, kPresetOption, kSetOption, kRenderSizeOption, kRenderStartOption,
+       kRenderDurationOption, kRenderFramesOption, kRenderFpsOption, kRenderCodecOption, kRenderVideoOption,
+       kRenderAudioOption, kRenderKeepGoingOption, kMemoryOption, kRenderQuietOption},
       "Frame i is rendered at host time i / F seconds (FFGL set-time), however long it takes, so an effect "
       "that follows host time renders the same on any machine; keyframes of a preset are evaluated at that "
       "time. Host time counts from the first rendered frame, also after --start. Clips are read and "

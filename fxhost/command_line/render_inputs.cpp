@@ -2,39 +2,15 @@
 
 #include <algorithm>
 
+#include "fxhost/command_line/command_help.h"
+#include "fxhost/ffgl/render_job.h"
+#include "fxhost/options/render_options.h"
 #include "fxhost/pictures/memory_budget.h"
 #include "fxhost/pictures/picture_alpha.h"
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/presets/preset_settings.h"
 
 namespace fxhost {
-namespace {
-
-std::string Prefix(const Command& command) { return std::string("fxhost ") + command.name + ": "; }
-
-}  // namespace
-
-const OptionDescription kSetOption{
-    "--set", "\"Name=value\"",
-    "a parameter by its exact name as fxhost info lists it (a parameter without a name of its own is named "
-    "by its index: 'Amount #3', '#3'): an option by name or index, a boolean as on or off, "
-    "a colour group by its first name as #rrggbb or #rrggbbaa (alpha unchanged when not given), anything "
-    "else as a number. A number outside the parameter's range is clamped as the plugin clamps it, with a "
-    "note; when two settings name one parameter, the last wins",
-    false, true};
-
-const OptionDescription kPresetOption{
-    "--preset", "FILE",
-    "a preset written by fxhost preset (or by hand): its values and keyframes are set first, the --set "
-    "settings after them, so they win"};
-
-const OptionDescription kMemoryOption{
-    "--max-memory", "SIZE",
-    "the memory fxhost may take for pictures and frames, in bytes or with K, M, G or T (powers of 1024): "
-    "1.5G (default 2G). A render that would take more is refused before anything is decoded or drawn; the "
-    "estimate counts a PNG's stored samples twice and 8 bytes a pixel while it is decoded, then 8 bytes a "
-    "pixel of the input (4 of its texture) and 16 of the output"};
-
 bool ReadMemoryOption(const CommandOptions& options, std::uint64_t* budget, std::string* error) {
   *budget = kDefaultMemoryBudget;
   if (!options.Has(kMemoryOption.name) || ParseMemorySize(options.Value(kMemoryOption.name), budget))
@@ -76,13 +52,27 @@ int OpenInputPicture(const Command& command, const std::string& path, RenderSess
   return kExitFailure;
 }
 
+std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
 std::string InputPictureText(const PngFile& file) {
-  return "the " + std::to_string(file.width) + " x " + std::to_string(file.height) + " PNG '" + file.path +
-         "' (" + PngFormText(file) + ")";
+  return "the " + SizeText(static_cast<int>(file.width), static_cast<int>(file.height)) + " PNG '" +
+         file.path + "' (" + PngFormText(file) + ")";
 }
 
 std::uint64_t InputPictureBytes(const PngFile& file, std::uint64_t drawing) {
   return std::max(DecodingBytes(std::uint64_t{file.width} * file.height, StoredBytesPerPixel(file)), drawing);
+}
+
+std::uint64_t DrawingBytesFor(int inputWidth, int inputHeight, int outputWidth, int outputHeight) {
+  return DrawingBytes(std::uint64_t(inputWidth) * inputHeight,
+                      std::uint64_t(PaddedSide(inputWidth)) * PaddedSide(inputHeight),
+                      std::uint64_t(outputWidth) * outputHeight);
+}
+
+std::string AnimationNote(const PngFile& file) {
+  if (file.frames <= 1) return "";
+  return "'" + file.path + "' is an animated PNG of " + std::to_string(file.frames) +
+         " frames; fxhost takes the still picture that programs without animation show";
 }
 
 int DecodeInputPicture(const Command& command, const PngFile& file, DamagedPicture damaged,
@@ -94,15 +84,14 @@ int DecodeInputPicture(const Command& command, const PngFile& file, DamagedPictu
     if (!damage.empty())
       err << Prefix(command) << "warning: '" << file.path << "' is damaged: " << damage
           << "; it is rendered as far as it decodes\n";
-    if (file.frames > 1)
-      err << Prefix(command) << "'" << file.path << "' is an animated PNG of " << file.frames
-          << " frames; fxhost takes the still picture that programs without animation show\n";
+    const std::string animation = AnimationNote(file);
+    if (!animation.empty()) err << Prefix(command) << animation << "\n";
     Premultiply(input);
     return kExitSuccess;
   }
   err << Prefix(command) << (decoded ? "'" + file.path + "' is damaged: " + damage : error) << "\n";
   if (decoded && damaged == DamagedPicture::kFailUnlessKeptGoing)
-    err << "Nothing was written; --keep-going renders what it decodes.\n";
+    err << "Nothing was written; " << kRenderKeepGoingOption.name << " renders what it decodes.\n";
   session->Close();
   return kExitFailure;
 }
@@ -110,7 +99,8 @@ int DecodeInputPicture(const Command& command, const PngFile& file, DamagedPictu
 std::string InputsNote(const PluginDescription& description) {
   const FFUInt32 needed = description.capabilities.minimumInputs;
   if (needed <= 1) return "";
-  return "the plugin needs " + std::to_string(needed) + " inputs; fxhost has one, which it gives as each of them";
+  return "the plugin needs " + std::to_string(needed) +
+         " inputs; fxhost has one, which it gives as each of them";
 }
 
 }  // namespace fxhost

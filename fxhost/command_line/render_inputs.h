@@ -10,14 +10,11 @@
 #include "fxhost/command_line/command.h"
 #include "fxhost/ffgl/param_assignment.h"
 #include "fxhost/ffgl/render_session.h"
+#include "fxhost/options/shared_options.h"
 #include "fxhost/pictures/picture.h"
 #include "fxhost/pictures/png_file.h"
 
 namespace fxhost {
-
-extern const OptionDescription kSetOption;
-extern const OptionDescription kPresetOption;
-extern const OptionDescription kMemoryOption;
 
 // --max-memory's value, or the default budget when it is not given. False, with *error naming
 // the text, when it is not a size.
@@ -39,11 +36,21 @@ int OpenRenderSession(const Command& command, const CommandOptions& options, Ren
 int OpenInputPicture(const Command& command, const std::string& path, RenderSession* session, PngFile* file,
                      std::ostream& err);
 
+// "1280 x 720".
+std::string SizeText(int width, int height);
+
 // "the 1280 x 720 PNG 'in.png' (8-bit RGBA)".
 std::string InputPictureText(const PngFile& file);
 
 // The memory that decoding the picture takes, or `drawing` when that is more.
 std::uint64_t InputPictureBytes(const PngFile& file, std::uint64_t drawing);
+
+// What drawing frames takes for an input of the size, in its padded texture, at the output's.
+std::uint64_t DrawingBytesFor(int inputWidth, int inputHeight, int outputWidth, int outputHeight);
+
+// What a command says of an animated PNG, of which it takes the still picture; empty for one
+// that is not animated.
+std::string AnimationNote(const PngFile& file);
 
 // What a command does with a damaged picture.
 enum class DamagedPicture {

@@ -68,10 +68,14 @@ bool CreatePaddedRunner(const Picture& input, int outputWidth, int outputHeight,
                         error);
 }
 
+void GiveNeededInputs(const PluginLibrary& plugin, FrameRunner* runner) {
+  runner->SetInputCount(std::clamp(plugin.Capability(FF_CAP_MINIMUM_INPUT_FRAMES), FFUInt32{1}, kMaxInputs));
+}
+
 bool RenderSequence(const PluginLibrary& plugin, FrameRunner* runner, const RenderJob& job, FrameFeed* feed,
                     int* rendered, std::string* error) {
   *rendered = 0;
-  runner->SetInputCount(std::clamp(plugin.Capability(FF_CAP_MINIMUM_INPUT_FRAMES), FFUInt32{1}, kMaxInputs));
+  GiveNeededInputs(plugin, runner);
   const FFInstanceID instance = plugin.Instantiate(runner->Viewport());
   if (instance == nullptr) {
     *error = "the plugin failed to make an instance";

@@ -41,6 +41,10 @@ int PaddedSide(int side);
 bool CreatePaddedRunner(const Picture& input, int outputWidth, int outputHeight, FrameRunner* runner,
                         std::string* error);
 
+// Gives the runner's one input as each of the inputs the plugin needs (a mixer needs two): what a
+// runner is set to before the plugin's instance is made. See InputsNote.
+void GiveNeededInputs(const PluginLibrary& plugin, FrameRunner* runner);
+
 // Renders up to job.frames frames with a new instance, which gets the runner's input as each of
 // the inputs it needs (see InputsNote): before frame i the tracks' values at its
 // host time i / framesPerSecond, then that time (code 20), then the frame. Answers the number of

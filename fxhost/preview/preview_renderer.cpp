@@ -32,6 +32,7 @@ bool PreviewRenderer::Open(const RenderSession& session, const PreviewInput& inp
   Premultiply(&first);
   if (!CreatePaddedRunner(first, width, height, &runner_, error)) return false;
   inputFrame_ = 0;
+  GiveNeededInputs(session.Plugin(), &runner_);
   instance_ = session.Plugin().Instantiate(runner_.Viewport());
   if (instance_ == nullptr) {
     *error = "the plugin failed to make an instance";
@@ -65,7 +66,7 @@ PublishedFrame PreviewRenderer::Render(const PreviewSettings& settings) {
   if (SendValues(effective, published.hostTime, &presetValues, &published.error) &&
       Draw(published.frame, published.hostTime, &published)) {
     Preset preset = PresetOfValues(description, presetValues);
-    KeepPresetKeys(settings.preset, effective.tracks, &preset);
+    if (settings.preset != nullptr) KeepPresetKeys(*settings.preset, effective.tracks, &preset);
     published.presetText = PresetText(preset);
   }
   Describe(&published);

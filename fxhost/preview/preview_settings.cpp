@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "fxhost/presets/preset_settings.h"
 
@@ -52,8 +53,8 @@ std::vector<std::string> ResetNames(const std::vector<ParamDescription>& params,
 ParamSettings EffectiveSettings(const PreviewSettings& settings, const PluginDescription& description) {
   ParamSettings effective;
   std::string error;
-  if (!settings.presetName.empty() &&
-      !ReadPresetSettings(settings.preset, settings.presetName, description, &effective, &error)) {
+  if (settings.preset != nullptr &&
+      !ReadPresetSettings(*settings.preset, settings.presetName, description, &effective, &error)) {
     effective.notes.push_back(error);
   }
   ParamSettings overrides;
@@ -74,18 +75,21 @@ bool ApplySets(const std::vector<std::string>& texts, const PluginDescription& d
   return true;
 }
 
-bool LoadPreset(const std::string& text, const std::string& name, const PluginDescription& description,
-                PreviewSettings* settings, std::string* error) {
-  Preset preset;
-  ParamSettings read;
-  if (!ParsePresetText(text, name, &preset, error) ||
-      !ReadPresetSettings(preset, name, description, &read, error)) {
+bool ReadPreviewPreset(const std::string& text, const std::string& name, const PluginDescription& description,
+                       std::shared_ptr<const Preset>* preset, std::string* error) {
+  Preset read;
+  ParamSettings checked;
+  if (!ParsePresetText(text, name, &read, error) ||
+      !ReadPresetSettings(read, name, description, &checked, error))
     return false;
-  }
-  settings->presetName = name;
-  settings->preset = preset;
-  settings->sets.clear();
+  *preset = std::make_shared<const Preset>(std::move(read));
   return true;
+}
+
+void UsePreset(std::shared_ptr<const Preset> preset, const std::string& name, PreviewSettings* settings) {
+  settings->presetName = name;
+  settings->preset = std::move(preset);
+  settings->sets.clear();
 }
 
 bool ResetParam(const std::string& name, const PluginDescription& description, PreviewSettings* settings,
@@ -104,7 +108,7 @@ bool ResetParam(const std::string& name, const PluginDescription& description, P
 
 void ResetAll(PreviewSettings* settings) {
   settings->presetName.clear();
-  settings->preset = Preset{};
+  settings->preset = nullptr;
   settings->sets.clear();
 }
 
