@@ -1,0 +1,73 @@
+// How fxhost check drives a plugin as a host does: instances at a size, values away from the
+// defaults, frames with as many inputs as the plugin takes, and framebuffers of the host's own in
+// any colour format to draw into and read back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fxhost/check/parameter_rules.h"
+#include "fxhost/ffgl/frame_runner.h"
+#include "fxhost/ffgl/param_setting.h"
+#include "fxhost/ffgl/plugin_library.h"
+#include "fxhost/pictures/picture.h"
+#include "gl/gl.h"
+
+namespace fxhost {
+
+constexpr int kFrameWidth = 64;
+constexpr int kFrameHeight = 48;
+// The host time of every frame that does not test time itself.
+constexpr double kFrameTime = 1.0;
+
+// How many inputs a frame of this plugin carries: none for a source, its minimum for the rest
+// (at least 1, at most kMostInputs).
+int FrameInputs(const PluginLibrary& plugin);
+
+// Every parameter moved away from its default, inside its range: numbers to a quarter from an
+// end, booleans flipped, options to the next option (its value, code 36). Events and text
+// parameters are left alone.
+std::vector<ParamSetting> MovedValues(const ParamsSeen& params);
+void SendValues(const PluginLibrary& plugin, FFInstanceID instance, const std::vector<ParamSetting>& values);
+
+// Code 18 at width x height; null when it answered the failure value.
+FFInstanceID MakeInstance(const PluginLibrary& plugin, int width, int height);
+// "code 18 answered the failure value for a 64 x 48 viewport".
+std::string InstanceRefused(int width, int height);
+
+// Sends code 17 with `inputs` copies of the input record, naming the framebuffer, with whatever
+// the host has bound.
+FFUInt32 SendFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFGLTextureStruct& input, int inputs,
+                   GLuint framebuffer);
+// As a host draws a frame: the time (code 20), the framebuffer and viewport bound, code 17;
+// framebuffer 0 bound afterwards.
+FFUInt32 DrawFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFGLTextureStruct& input, int inputs,
+                   GLuint framebuffer, const FFGLViewportStruct& viewport, double time = kFrameTime);
+// Into the runner's output, at its size.
+FFUInt32 DrawFrame(const PluginLibrary& plugin, FFInstanceID instance, FrameRunner& runner, int inputs,
+                   double time = kFrameTime);
+
+// A framebuffer of the host's own in any colour format. Release is explicit.
+class HostTarget {
+ public:
+  HostTarget() = default;
+  HostTarget(const HostTarget&) = delete;
+  HostTarget& operator=(const HostTarget&) = delete;
+
+  bool Create(int width, int height, GLint internalFormat, std::string* error);
+  void Release();
+  void Clear(float red, float green, float blue, float alpha) const;
+
+  GLuint Framebuffer() const { return framebuffer_; }
+  FFGLViewportStruct Viewport() const;
+  // Every channel of every pixel as floats, row 0 at the bottom.
+  std::vector<float> ReadFloats() const;
+
+ private:
+  GLuint texture_ = 0;
+  GLuint framebuffer_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace fxhost
