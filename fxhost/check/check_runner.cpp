@@ -42,15 +42,13 @@ RowResult RunRow(CheckSession& session, const CheckRow& row) {
 
 void RunRows(const std::string& pluginPath, const std::vector<const CheckRow*>& rows, RowEvents& events) {
   CheckSession session(pluginPath, [&](const std::string& text) { events.Step(text); });
-  bool told = false;
+  // Loaded before the first row, so that the report names the plugin even when a row ends the
+  // process; a row that needs it finds the outcome remembered.
+  std::string error;
+  if (session.Load(&error)) events.PluginLoaded(ReadHeader(session.Plugin()));
   for (const CheckRow* row : rows) {
     events.Started(*row);
-    const RowResult result = RunRow(session, *row);
-    if (!told && session.Plugin().IsOpen()) {
-      events.PluginLoaded(ReadHeader(session.Plugin()));
-      told = true;
-    }
-    events.Finished(*row, result);
+    events.Finished(*row, RunRow(session, *row));
   }
   session.Close();
 }

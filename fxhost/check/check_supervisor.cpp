@@ -21,7 +21,7 @@ enum class WorkerEnd { kEnded, kNotStarted, kInterrupted };
 struct WorkerState {
   std::map<std::string, RowResult> results;
   std::string current;  // the row started and not finished
-  std::string step = "starting";
+  std::string step;
 };
 
 void Take(const WorkerMessage& message, CheckReport* report, WorkerState* state) {
@@ -31,7 +31,7 @@ void Take(const WorkerMessage& message, CheckReport* report, WorkerState* state)
       break;
     case WorkerMessage::Kind::kStart:
       state->current = message.row;
-      state->step = "starting the row";
+      state->step = "the start of the row";
       break;
     case WorkerMessage::Kind::kStep:
       state->step = message.step;
@@ -139,7 +139,8 @@ std::string EndedFinding(const std::string& ending, const std::string& step, con
 
 std::string HungFinding(std::chrono::milliseconds limit, const std::string& step) {
   return "no answer within " + NumberText(static_cast<double>(limit.count()) / 1000.0) + " s during " + step +
-         ", and the check stopped the plugin there: the host freezes for as long as a call takes";
+         "; the check stopped the plugin there. A host freezes for as long as a call takes: return from every "
+         "call in far less than a frame's time";
 }
 
 }  // namespace fxhost

@@ -187,16 +187,18 @@ void InstancesSideBySide(CheckSession& session, FrameRunner& runner, FrameRunner
   if (second != nullptr) plugin.Deinstantiate(second);
   const Drawn after = Draw(plugin, first, runner, inputs);
   plugin.Deinstantiate(first);
-  const std::pair<const char*, const Drawn*> moments[] = {
-      {"after a second instance drew at 80 x 60 with every parameter moved", &beside},
+  const std::pair<std::string, const Drawn*> moments[] = {
+      {"after a second instance drew at " + SizeText(kOtherSize.width, kOtherSize.height) +
+           " with every parameter moved",
+       &beside},
       {"after the second instance was destroyed (code 19)", &after}};
   for (const auto& [when, drawn] : moments) {
     if (alone.answer != FF_SUCCESS || drawn->answer != FF_SUCCESS) {
-      findings->push_back(std::string("an instance's frame ") + when + " answered " + AnswerText(drawn->answer) +
-                          ", alone " + AnswerText(alone.answer));
+      findings->push_back("an instance's frame " + when + " answered " + AnswerText(drawn->answer) + ", alone " +
+                          AnswerText(alone.answer));
     } else if (const std::string mismatch = PictureMismatch(alone.picture, repeat.picture, drawn->picture);
                !mismatch.empty()) {
-      findings->push_back(std::string("an instance's frame ") + when + " differs from its frame before: " + mismatch +
+      findings->push_back("an instance's frame " + when + " differs from its frame before: " + mismatch +
                           "; keep every value, object and piece of state in the instance");
     }
   }

@@ -8,6 +8,9 @@ namespace fxhost {
 namespace {
 
 constexpr size_t kChannels = 4;
+// How far beyond its own repeat a plugin that changes by itself may differ: the largest change
+// of a few thousand noisy pixels varies from frame to frame.
+constexpr int kOwnChangeFactor = 2;
 
 // The largest difference of any channel, and how many pixels differ at all; -1 when the sizes
 // differ.
@@ -39,11 +42,11 @@ std::string SizeText(const Picture& picture) {
 std::string PictureMismatch(const Picture& reference, const Picture& repeat, const Picture& candidate) {
   const Difference found = Compare(reference, candidate);
   if (found.largest < 0) return "it is " + SizeText(candidate) + " instead of " + SizeText(reference);
-  const Difference own = Compare(reference, repeat);
-  if (found.largest == 0 || (own.largest >= 0 && found.largest <= own.largest)) return "";
+  const int own = std::max(Compare(reference, repeat).largest, 0);
+  if (found.largest <= kOwnChangeFactor * own) return "";
   return std::to_string(found.pixels) + " of " + std::to_string(reference.rgba.size() / kChannels) +
-         " pixels differ, by up to " + std::to_string(found.largest) + " levels (the plugin's own repeat: by up to " +
-         std::to_string(std::max(own.largest, 0)) + ")";
+         " pixels differ, by up to " + std::to_string(found.largest) + " levels (its own repeat: by up to " +
+         std::to_string(own) + ")";
 }
 
 size_t NonFiniteCount(const std::vector<float>& values) {

@@ -10,10 +10,11 @@
 
 namespace fxhost {
 
-// "" when the candidate agrees with the reference: equal byte for byte, or no further from it
-// than the plugin's own repeat of the reference (a second frame drawn the same way), so that a
-// plugin that animates by itself is held to its own steadiness. Otherwise how far they differ:
-// "1200 of 3072 pixels differ, by up to 255 levels (the plugin's own repeat: by up to 0)".
+// "" when the candidate agrees with the reference: equal byte for byte or, for a plugin that
+// changes its picture by itself (grain, motion by its own clock), differing by at most twice as
+// many levels as its own repeat of the reference does (a second frame drawn the same way).
+// Otherwise how far they differ: "1200 of 3072 pixels differ, by up to 255 levels (its own
+// repeat: by up to 0)".
 std::string PictureMismatch(const Picture& reference, const Picture& repeat, const Picture& candidate);
 
 // How many of the values are NaN or infinite.

@@ -37,12 +37,12 @@ Findings CycleInstances(CheckSession& session, FrameRunner& runner, const std::f
     if (answer != FF_SUCCESS) findings.push_back("a frame " + what + " answered " + AnswerText(answer));
   };
   for (int cycle = 1; cycle <= kCycles && findings.empty(); ++cycle) {
-    const std::string life = "instance " + std::to_string(cycle) + " of " + std::to_string(kCycles) + ": ";
-    session.Step(life + "code 18");
+    const std::string which = "instance " + std::to_string(cycle) + " of " + std::to_string(kCycles);
+    session.Step("making " + which + " (code 18)");
     const FFInstanceID instance = MakeInstance(plugin, kFrameWidth, kFrameHeight);
     afterCall("making an instance (code 18)");
     if (instance == nullptr) return {InstanceRefused(kFrameWidth, kFrameHeight)};
-    session.Step(life + "frames");
+    session.Step("the frames of " + which + " (codes 20, 8, 23 and 17)");
     frame(instance, runner.Viewport(), "at the defaults");
     SendValues(plugin, instance, moved);
     afterCall("setting every parameter (code 8)");
@@ -50,7 +50,7 @@ Findings CycleInstances(CheckSession& session, FrameRunner& runner, const std::f
     plugin.Resize(instance, kResized);
     afterCall("a resize (code 23)");
     frame(instance, kResized, "after a resize to 40 x 30");
-    session.Step(life + "code 19");
+    session.Step("destroying " + which + " (code 19)");
     plugin.Deinstantiate(instance);
     afterCall("destroying an instance (code 19)");
   }
@@ -116,10 +116,10 @@ Findings CheckGlObjects(CheckSession& session) {
   Findings findings;
   FrameRunner runner;
   if (!MakeRunner(kFrameWidth, kFrameHeight, &runner, &findings)) return findings;
-  session.Step("counting the GL objects before");
+  session.Step("counting the GL objects before the instances");
   const GlNameCensus before = TakeGlNameCensus();
   findings = CycleInstances(session, runner, [](const std::string&) {});
-  session.Step("counting the GL objects after");
+  session.Step("counting the GL objects after the instances");
   const std::string left = TakeGlNameCensus().NewSince(before);
   if (!left.empty()) {
     findings.push_back(std::to_string(kCycles) + " instances made, drawn and destroyed left GL objects behind: " +

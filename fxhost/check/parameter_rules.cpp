@@ -38,9 +38,9 @@ void JudgeName(const std::string& what, const std::optional<std::string>& name, 
   if (!name) {
     findings->push_back(what + " has no name (null): hosts show a name and presets store values by it");
   } else if (name->empty()) {
-    findings->push_back(what + "'s name is empty: hosts show a name and presets store values by it");
+    findings->push_back("the name of " + what + " is empty: hosts show a name and presets store values by it");
   } else if (const std::string fault = TextFault(*name); !fault.empty()) {
-    findings->push_back(what + "'s name " + Quoted(*name) + " " + fault + ": write names in UTF-8");
+    findings->push_back("the name of " + what + ", " + Quoted(*name) + ", " + fault + ": write names in UTF-8");
   }
 }
 
@@ -99,7 +99,7 @@ Findings JudgeParamDefaults(const ParamsSeen& seen) {
       if (!param.defaultText) {
         findings.push_back(label + " is a text parameter whose default (code 6) is null: point at a text");
       } else if (const std::string fault = TextFault(*param.defaultText, true); !fault.empty()) {
-        findings.push_back(label + "'s default text " + fault);
+        findings.push_back("the default text of " + label + " " + fault);
       }
     } else if (param.type == FF_TYPE_BOOLEAN || param.type == FF_TYPE_EVENT) {
       if (param.defaultValue != 0.0f && param.defaultValue != 1.0f) {
@@ -111,8 +111,8 @@ Findings JudgeParamDefaults(const ParamsSeen& seen) {
       if (!std::isfinite(param.minimum) || !std::isfinite(param.maximum) || param.minimum > param.maximum) {
         findings.push_back(label + " has the range " + range + " (code 41): give a finite minimum at or below a finite maximum");
       } else if (!(param.defaultValue >= param.minimum && param.defaultValue <= param.maximum)) {
-        findings.push_back(label + "'s default " + NumberText(param.defaultValue) + " lies outside its range " +
-                           range + ": hosts show and send values inside the range only");
+        findings.push_back("the default of " + label + ", " + NumberText(param.defaultValue) +
+                           ", lies outside its range " + range + ": hosts show and send values inside the range only");
       }
     }
   }
@@ -171,15 +171,15 @@ Findings JudgeGroups(const ParamsSeen& seen) {
   for (const ParamSeen& param : seen.params) {
     const std::string label = ParamLabel(param);
     if (param.groupOverran) {
-      findings.push_back("code 50 wrote " + label +
-                         "'s group past the end of the host's buffer: write at most the capacity the host "
-                         "gives, without a terminator when the text fills it");
+      findings.push_back("code 50 wrote the group of " + label +
+                         " past the end of the host's buffer: write at most the capacity the host gives, "
+                         "without a terminator when the text fills it");
     }
     if (param.groupAnswer != FF_SUCCESS) {
-      findings.push_back("code 50 answered " + std::to_string(param.groupAnswer) + " for " + label +
-                         "'s group with a buffer to fill: answer 0 and copy the group, empty if it has none");
+      findings.push_back("code 50 answered " + std::to_string(param.groupAnswer) + " for the group of " + label +
+                         " with a buffer to fill: answer 0 and copy the group, empty if it has none");
     } else if (const std::string fault = TextFault(param.group); !fault.empty()) {
-      findings.push_back(label + "'s group " + Quoted(param.group) + " " + fault);
+      findings.push_back("the group of " + label + ", " + Quoted(param.group) + ", " + fault);
     }
   }
   return findings;

@@ -140,7 +140,7 @@ const Command& CheckCommand() {
         "the same as one JSON object, for programs: \"plugin\", \"isolated\", \"rows\" (each with its name, "
         "promise, verdict and everything seen) and \"holds\"",
         false, false, true},
-       {"--row", "NAME", "check this row only; repeat it for more (the names are the report's second column)",
+       {"--row", "NAME", "check this row only (the names are the report's second column)",
         false, true},
        {"--time-limit", "SECONDS",
         "how long the plugin may take over one step of a row (a call, a frame, an instance's life) before the row "
