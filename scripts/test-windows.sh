@@ -2,8 +2,8 @@
 # Checks the Windows build on Linux: the DLL exports exactly the two FFGL entry points and, like
 # fxhost.exe, imports only DLLs that come with Windows; fxhost.exe, run by wine on a virtual X
 # display with Mesa's llvmpipe, makes the demo's pictures, a labelled contact sheet and a preset
-# byte for byte as the Linux build's fxhost does, and answers a clip and a preview with the
-# message that its build does neither. One line per check with its time, then "windows: N
+# byte for byte as the Linux build's fxhost does, answers a clip and a preview with the message
+# that its build does neither, and finds that the Windows plugin keeps every row of fxhost check. One line per check with its time, then "windows: N
 # passed, M failed".
 #   scripts/test-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR]   (default build-windows/, build/)
 set -euo pipefail
@@ -69,6 +69,15 @@ preview_refused() {
   ((status == 1)) && [[ $said == *"not supported in the Windows build"* ]]
 }
 
+# The check on Windows: the Windows plugin keeps every row, checked inside fxhost.exe (its build
+# runs no child processes), which says so.
+check_in_process() {
+  local said status=0
+  said=$(fxhost windows check.txt check "{plugin}" 2>&1) || status=$?
+  echo "$said"
+  ((status == 0)) && [[ $said == *"Every row holds"* ]] && [[ $said == *"The rows ran inside fxhost itself"* ]]
+}
+
 rm -rf "$windows_dir/outputs"
 mkdir -p "$windows_dir/outputs/linux" "$windows_dir/outputs/windows"
 
@@ -94,6 +103,7 @@ check "preset: fxhost.exe writes the file Linux fxhost writes" windows-preset \
   make_both circle.json preset "{plugin}" --out "{out}" "${circle_settings[@]}"
 check "clip: fxhost.exe answers that its build reads no clips" windows-clip clip_refused
 check "preview: fxhost.exe answers that its build serves no page" windows-preview preview_refused
+check "check: the Windows plugin keeps every row, checked inside fxhost.exe" windows-check check_in_process
 "$wine_dir/wineserver" -w
 
 report_checks windows
