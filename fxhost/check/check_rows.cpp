@@ -6,6 +6,7 @@
 #include "fxhost/check/gl_rows.h"
 #include "fxhost/check/identity_rows.h"
 #include "fxhost/check/instance_rows.h"
+#include "fxhost/check/log_rows.h"
 #include "fxhost/check/parameter_rows.h"
 
 namespace fxhost {
@@ -86,6 +87,10 @@ const std::vector<CheckRow>& CheckRows() {
        "Instances on two contexts, each in a thread of its own, drawing at the same time, draw what each draws "
        "alone.",
        RowNeeds::kGl, CheckTwoThreads},
+      {"log",
+       "SetLogCallback takes a callback and null (the host taking it back) while instances come and go; the "
+       "texts logged are UTF-8, and none comes after null.",
+       RowNeeds::kGl, CheckLog},
       {"null-instance",
        "Every code that needs an instance answers the failure value when the host names none (a null instance).",
        RowNeeds::kGl, CheckNullInstance},

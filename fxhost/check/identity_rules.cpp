@@ -113,4 +113,18 @@ Findings JudgeCapabilities(const CapabilitiesSeen& seen) {
   return findings;
 }
 
+Findings JudgeLog(const std::vector<std::string>& logged, size_t loggedAfterNull) {
+  Findings findings;
+  for (const std::string& text : logged) {
+    const std::string fault = TextFault(text, true);
+    if (!fault.empty()) findings.push_back("the log text " + Quoted(text) + " " + fault + ": log in UTF-8");
+  }
+  if (loggedAfterNull > 0) {
+    findings.push_back(std::to_string(loggedAfterNull) +
+                       " log texts reached the callback after the host took it back (SetLogCallback with null): "
+                       "forget a callback as soon as the host replaces it");
+  }
+  return findings;
+}
+
 }  // namespace fxhost

@@ -1,9 +1,11 @@
-// What fxhost check decides from a plugin's identity records and capabilities, apart from the
-// plugin: each judge takes what was read and answers the findings (empty: the promise holds).
+// What fxhost check decides from a plugin's identity records, capabilities and log texts, apart
+// from the plugin: each judge takes what was read and answers the findings (empty: the promise
+// holds).
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fxhost/check/check_row.h"
 #include "host/ffgl_records.h"
@@ -36,5 +38,8 @@ Findings JudgeIdentity(const std::optional<PluginInfoStruct>& info);
 // Code 13's record (nullopt: code 13 answered null).
 Findings JudgeExtendedInfo(const std::optional<ExtendedInfoSeen>& extended);
 Findings JudgeCapabilities(const CapabilitiesSeen& seen);
+// The texts the log callback received while it was registered, and how many came after the host
+// took it back (SetLogCallback with null).
+Findings JudgeLog(const std::vector<std::string>& logged, size_t loggedAfterNull);
 
 }  // namespace fxhost

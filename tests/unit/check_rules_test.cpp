@@ -69,7 +69,7 @@ PluginInfoStruct Info(FFUInt32 major, FFUInt32 minor, const char* id, const char
   return info;
 }
 
-TEST(CheckRules, IdentityRecordsAndCapabilities) {
+TEST(CheckRules, IdentityRecordsCapabilitiesAndLog) {
   struct IdentityCase {
     std::optional<PluginInfoStruct> info;
     std::string piece;
@@ -118,6 +118,10 @@ TEST(CheckRules, IdentityRecordsAndCapabilities) {
       {{FF_EFFECT, 1, 1, 64}, "no host passes more than 16 inputs"},
   };
   for (const CapabilitiesCase& c : capabilities) EXPECT_EQ(Mismatch(JudgeCapabilities(c.seen), c.piece), "");
+
+  EXPECT_EQ(Mismatch(JudgeLog({"Olvanworks: shader compile failed"}, 0), ""), "");
+  EXPECT_EQ(Mismatch(JudgeLog({"Gr\xF6\xDF" "e"}, 0), "the log text \"Gr\\xF6\\xDFe\" is not UTF-8"), "");
+  EXPECT_EQ(Mismatch(JudgeLog({}, 3), "3 log texts reached the callback after the host took it back"), "");
 }
 
 ParamSeen Param(FFUInt32 index, const char* name, FFUInt32 type, float defaultValue) {
