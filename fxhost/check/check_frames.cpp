@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fxhost/check/frame_rules.h"
 #include "fxhost/check/identity_rules.h"
+#include "fxhost/pictures/test_picture.h"
 
 namespace fxhost {
 namespace {
@@ -20,6 +22,12 @@ float MovedNumber(const ParamSeen& param) {
 }
 
 }  // namespace
+
+std::string SizeText(FrameSize size) { return std::to_string(size.width) + " x " + std::to_string(size.height); }
+
+FrameSize SizeOf(const FFGLViewportStruct& viewport) {
+  return {static_cast<int>(viewport.width), static_cast<int>(viewport.height)};
+}
 
 int FrameInputs(const PluginLibrary& plugin) {
   const PluginInfoStruct* info = plugin.Info();
@@ -47,14 +55,24 @@ void SendValues(const PluginLibrary& plugin, FFInstanceID instance, const std::v
   for (const ParamSetting& setting : values) plugin.SetFloatParam(instance, setting.index, setting.value);
 }
 
-FFInstanceID MakeInstance(const PluginLibrary& plugin, int width, int height) {
+FFInstanceID MakeInstance(const PluginLibrary& plugin, FrameSize size) {
   return plugin.Instantiate(
-      FFGLViewportStruct{0, 0, static_cast<FFUInt32>(width), static_cast<FFUInt32>(height)});
+      FFGLViewportStruct{0, 0, static_cast<FFUInt32>(size.width), static_cast<FFUInt32>(size.height)});
 }
 
-std::string InstanceRefused(int width, int height) {
-  return "code 18 answered the failure value for a " + std::to_string(width) + " x " + std::to_string(height) +
+std::string InstanceRefused(FrameSize size) {
+  return "code 18 answered the failure value for a " + SizeText(size) +
          " viewport: hosts make instances as the check does, with the context current";
+}
+
+bool MakeRunner(FrameSize picture, FrameSize texture, FrameSize output, FrameRunner* runner, Findings* findings) {
+  std::string error;
+  if (runner->Create(MakeTestPicture(picture.width, picture.height), texture.width, texture.height, output.width,
+                     output.height, &error)) {
+    return true;
+  }
+  findings->push_back("fxhost could not make its input and output: " + error);
+  return false;
 }
 
 FFUInt32 SendFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFGLTextureStruct& input, int inputs,
@@ -84,14 +102,36 @@ FFUInt32 DrawFrame(const PluginLibrary& plugin, FFInstanceID instance, FrameRunn
                    time);
 }
 
-bool HostTarget::Create(int width, int height, GLint internalFormat, std::string* error) {
+Drawn Draw(const PluginLibrary& plugin, FFInstanceID instance, FrameRunner& runner, int inputs) {
+  Drawn drawn;
+  drawn.answer = DrawFrame(plugin, instance, runner, inputs);
+  drawn.picture = runner.ReadOutput();
+  return drawn;
+}
+
+bool FreshFrames(const PluginLibrary& plugin, FrameRunner& runner, int inputs, Drawn* first, Drawn* repeat,
+                 Findings* findings) {
+  const FrameSize size = SizeOf(runner.Viewport());
+  const FFInstanceID fresh = MakeInstance(plugin, size);
+  if (fresh == nullptr) {
+    findings->push_back(InstanceRefused(size));
+    return false;
+  }
+  *first = Draw(plugin, fresh, runner, inputs);
+  *repeat = Draw(plugin, fresh, runner, inputs);
+  plugin.Deinstantiate(fresh);
+  if (first->answer == FF_SUCCESS) return true;
+  findings->push_back("a fresh instance's frame at " + SizeText(size) + " answered " + AnswerText(first->answer));
+  return false;
+}
+
+bool HostTarget::Create(FrameSize size, GLint internalFormat, std::string* error) {
   while (glGetError() != GL_NO_ERROR) {
   }
-  width_ = width;
-  height_ = height;
+  size_ = size;
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -99,7 +139,7 @@ bool HostTarget::Create(int width, int height, GLint internalFormat, std::string
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (complete && glGetError() == GL_NO_ERROR) return true;
-  *error = "cannot make a host framebuffer of " + std::to_string(width) + " x " + std::to_string(height);
+  *error = "cannot make a host framebuffer of " + SizeText(size);
   Release();
   return false;
 }
@@ -119,14 +159,14 @@ void HostTarget::Clear(float red, float green, float blue, float alpha) const {
 }
 
 FFGLViewportStruct HostTarget::Viewport() const {
-  return FFGLViewportStruct{0, 0, static_cast<FFUInt32>(width_), static_cast<FFUInt32>(height_)};
+  return FFGLViewportStruct{0, 0, static_cast<FFUInt32>(size_.width), static_cast<FFUInt32>(size_.height)};
 }
 
 std::vector<float> HostTarget::ReadFloats() const {
-  std::vector<float> values(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+  std::vector<float> values(static_cast<size_t>(size_.width) * static_cast<size_t>(size_.height) * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_FLOAT, values.data());
+  glReadPixels(0, 0, size_.width, size_.height, GL_RGBA, GL_FLOAT, values.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   return values;
 }

@@ -1,11 +1,12 @@
 // How fxhost check drives a plugin as a host does: instances at a size, values away from the
-// defaults, frames with as many inputs as the plugin takes, and framebuffers of the host's own in
-// any colour format to draw into and read back.
+// defaults, frames with as many inputs as the plugin takes, pictures read back, and framebuffers
+// of the host's own in any colour format.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "fxhost/check/check_row.h"
 #include "fxhost/check/parameter_rules.h"
 #include "fxhost/ffgl/frame_runner.h"
 #include "fxhost/ffgl/param_setting.h"
@@ -15,10 +16,19 @@
 
 namespace fxhost {
 
-constexpr int kFrameWidth = 64;
-constexpr int kFrameHeight = 48;
+struct FrameSize {
+  int width;
+  int height;
+};
+
+// The size of the frames that do not test sizes themselves.
+constexpr FrameSize kFrameSize = {64, 48};
 // The host time of every frame that does not test time itself.
 constexpr double kFrameTime = 1.0;
+
+// "64 x 48".
+std::string SizeText(FrameSize size);
+FrameSize SizeOf(const FFGLViewportStruct& viewport);
 
 // How many inputs a frame of this plugin carries: none for a source, its minimum for the rest
 // (at least 1, at most kMostInputs).
@@ -30,10 +40,15 @@ int FrameInputs(const PluginLibrary& plugin);
 std::vector<ParamSetting> MovedValues(const ParamsSeen& params);
 void SendValues(const PluginLibrary& plugin, FFInstanceID instance, const std::vector<ParamSetting>& values);
 
-// Code 18 at width x height; null when it answered the failure value.
-FFInstanceID MakeInstance(const PluginLibrary& plugin, int width, int height);
-// "code 18 answered the failure value for a 64 x 48 viewport".
-std::string InstanceRefused(int width, int height);
+// Code 18 for a viewport of the size at (0, 0); null when it answered the failure value.
+FFInstanceID MakeInstance(const PluginLibrary& plugin, FrameSize size);
+// "code 18 answered the failure value for a 64 x 48 viewport ...".
+std::string InstanceRefused(FrameSize size);
+
+// The host's input, the test picture at its size in a texture of at least the texture's size
+// (the padding magenta), and an output of its own size. False, with a finding, when GL cannot
+// make them.
+bool MakeRunner(FrameSize picture, FrameSize texture, FrameSize output, FrameRunner* runner, Findings* findings);
 
 // Sends code 17 with `inputs` copies of the input record, naming the framebuffer, with whatever
 // the host has bound.
@@ -47,6 +62,19 @@ FFUInt32 DrawFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFG
 FFUInt32 DrawFrame(const PluginLibrary& plugin, FFInstanceID instance, FrameRunner& runner, int inputs,
                    double time = kFrameTime);
 
+// A frame's answer and the picture it left in the runner's output.
+struct Drawn {
+  FFUInt32 answer = FF_FAIL;
+  Picture picture;
+};
+
+Drawn Draw(const PluginLibrary& plugin, FFInstanceID instance, FrameRunner& runner, int inputs);
+
+// What a fresh instance draws into the runner's output at its size: two frames, the second its
+// own repeat. False, with a finding, when it cannot.
+bool FreshFrames(const PluginLibrary& plugin, FrameRunner& runner, int inputs, Drawn* first, Drawn* repeat,
+                 Findings* findings);
+
 // A framebuffer of the host's own in any colour format. Release is explicit.
 class HostTarget {
  public:
@@ -54,7 +82,7 @@ class HostTarget {
   HostTarget(const HostTarget&) = delete;
   HostTarget& operator=(const HostTarget&) = delete;
 
-  bool Create(int width, int height, GLint internalFormat, std::string* error);
+  bool Create(FrameSize size, GLint internalFormat, std::string* error);
   void Release();
   void Clear(float red, float green, float blue, float alpha) const;
 
@@ -66,8 +94,7 @@ class HostTarget {
  private:
   GLuint texture_ = 0;
   GLuint framebuffer_ = 0;
-  int width_ = 0;
-  int height_ = 0;
+  FrameSize size_{0, 0};
 };
 
 }  // namespace fxhost

@@ -8,6 +8,7 @@
 #include "fxhost/check/instance_rows.h"
 #include "fxhost/check/log_rows.h"
 #include "fxhost/check/parameter_rows.h"
+#include "fxhost/check/sharing_rows.h"
 
 namespace fxhost {
 

@@ -8,7 +8,6 @@
 #include "fxhost/check/gl_name_census.h"
 #include "fxhost/check/gl_rules.h"
 #include "fxhost/check/host_gl_settings.h"
-#include "fxhost/pictures/test_picture.h"
 
 namespace fxhost {
 namespace {
@@ -39,9 +38,9 @@ Findings CycleInstances(CheckSession& session, FrameRunner& runner, const std::f
   for (int cycle = 1; cycle <= kCycles && findings.empty(); ++cycle) {
     const std::string which = "instance " + std::to_string(cycle) + " of " + std::to_string(kCycles);
     session.Step("making " + which + " (code 18)");
-    const FFInstanceID instance = MakeInstance(plugin, kFrameWidth, kFrameHeight);
+    const FFInstanceID instance = MakeInstance(plugin, kFrameSize);
     afterCall("making an instance (code 18)");
-    if (instance == nullptr) return {InstanceRefused(kFrameWidth, kFrameHeight)};
+    if (instance == nullptr) return {InstanceRefused(kFrameSize)};
     session.Step("the frames of " + which + " (codes 20, 8, 23 and 17)");
     frame(instance, runner.Viewport(), "at the defaults");
     SendValues(plugin, instance, moved);
@@ -57,21 +56,14 @@ Findings CycleInstances(CheckSession& session, FrameRunner& runner, const std::f
   return findings;
 }
 
-bool MakeRunner(int width, int height, FrameRunner* runner, Findings* findings) {
-  std::string error;
-  if (runner->Create(MakeTestPicture(width, height), width, height, width, height, &error)) return true;
-  findings->push_back("fxhost could not make its input and output: " + error);
-  return false;
-}
-
 // One frame under a row of the host-state table; the difference the host finds afterwards.
 std::string FrameUnderHostState(CheckSession& session, const HostStateRow& row, const HostObjects& host,
                                 FrameRunner& runner, FFInstanceID instance, const HostTarget& target) {
-  ResetHostState(kFrameWidth, kFrameHeight);
+  ResetHostState(kFrameSize.width, kFrameSize.height);
   target.Clear(0.1f, 0.3f, 0.5f, 0.6f);
   SetHostBindings(host, runner.OutputFramebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.Framebuffer());
-  glViewport(0, 0, kFrameWidth, kFrameHeight);
+  glViewport(0, 0, kFrameSize.width, kFrameSize.height);
   row.beforeFrame(host);
   row.finalDraw();
   const HostGlState before = ReadHostGlState();
@@ -79,7 +71,7 @@ std::string FrameUnderHostState(CheckSession& session, const HostStateRow& row, 
   const FFUInt32 answer = SendFrame(session.Plugin(), instance, runner.InputRecord(), FrameInputs(session.Plugin()),
                                     row.recordNamesAnotherFramebuffer ? runner.OutputFramebuffer() : target.Framebuffer());
   const std::string difference = FrameStateDifference(before, ReadHostGlState());
-  ResetHostState(kFrameWidth, kFrameHeight);
+  ResetHostState(kFrameSize.width, kFrameSize.height);
   if (answer != FF_SUCCESS) return "the frame answered " + AnswerText(answer);
   return difference;
 }
@@ -93,12 +85,12 @@ Findings FramesUnderHostStates(CheckSession& session, const HostObjects& host, F
       {"at the defaults", {}}, {"with every parameter moved", MovedValues(session.Params())}};
   Findings findings;
   for (const auto& [values, settings] : valueSets) {
-    const FFInstanceID instance = MakeInstance(plugin, kFrameWidth, kFrameHeight);
-    if (instance == nullptr) return {InstanceRefused(kFrameWidth, kFrameHeight)};
+    const FFInstanceID instance = MakeInstance(plugin, kFrameSize);
+    if (instance == nullptr) return {InstanceRefused(kFrameSize)};
     SendValues(plugin, instance, settings);
     // A first frame from clean state makes whatever the plugin makes once.
     DrawFrame(plugin, instance, runner, FrameInputs(plugin));
-    for (const HostStateRow& row : HostStateRows(kFrameWidth, kFrameHeight)) {
+    for (const HostStateRow& row : HostStateRows(kFrameSize.width, kFrameSize.height)) {
       const std::string frame = "a frame " + values + " under the host's " + row.name;
       session.Step(frame);
       const std::string difference = FrameUnderHostState(
@@ -115,7 +107,7 @@ Findings FramesUnderHostStates(CheckSession& session, const HostObjects& host, F
 Findings CheckGlObjects(CheckSession& session) {
   Findings findings;
   FrameRunner runner;
-  if (!MakeRunner(kFrameWidth, kFrameHeight, &runner, &findings)) return findings;
+  if (!MakeRunner(kFrameSize, kFrameSize, kFrameSize, &runner, &findings)) return findings;
   session.Step("counting the GL objects before the instances");
   const GlNameCensus before = TakeGlNameCensus();
   findings = CycleInstances(session, runner, [](const std::string&) {});
@@ -132,7 +124,7 @@ Findings CheckGlObjects(CheckSession& session) {
 Findings CheckGlErrors(CheckSession& session) {
   Findings findings;
   FrameRunner runner;
-  if (!MakeRunner(kFrameWidth, kFrameHeight, &runner, &findings)) return findings;
+  if (!MakeRunner(kFrameSize, kFrameSize, kFrameSize, &runner, &findings)) return findings;
   ClearGlErrors();
   std::vector<GlErrorSeen> errors;
   findings = CycleInstances(session, runner, [&](const std::string& call) {
@@ -148,13 +140,13 @@ Findings CheckGlErrors(CheckSession& session) {
 Findings CheckHostGlState(CheckSession& session) {
   Findings findings;
   FrameRunner runner;
-  if (!MakeRunner(kFrameWidth, kFrameHeight, &runner, &findings)) return findings;
+  if (!MakeRunner(kFrameSize, kFrameSize, kFrameSize, &runner, &findings)) return findings;
   HostObjects host;
   HostTarget plain;
   HostTarget srgb;
   std::string error;
-  if (host.Create(&error) && plain.Create(kFrameWidth, kFrameHeight, GL_RGBA8, &error) &&
-      srgb.Create(kFrameWidth, kFrameHeight, GL_SRGB8_ALPHA8, &error)) {
+  if (host.Create(&error) && plain.Create(kFrameSize, GL_RGBA8, &error) &&
+      srgb.Create(kFrameSize, GL_SRGB8_ALPHA8, &error)) {
     findings = FramesUnderHostStates(session, host, runner, plain, srgb);
   } else {
     findings.push_back("fxhost could not make the host's own objects: " + error);

@@ -7,7 +7,6 @@
 #include "fxhost/check/answer_rules.h"
 #include "fxhost/check/check_frames.h"
 #include "fxhost/check/check_session.h"
-#include "fxhost/pictures/test_picture.h"
 
 namespace fxhost {
 namespace {
@@ -18,7 +17,7 @@ struct CallRecords {
   FFGLTextureStruct texture{};
   FFGLTextureStruct* textures[1] = {&texture};
   ProcessOpenGLStruct frame{1, textures, 0};
-  FFGLViewportStruct viewport{0, 0, kFrameWidth, kFrameHeight};
+  FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(kFrameSize.width), static_cast<FFUInt32>(kFrameSize.height)};
   double time = kFrameTime;
   ElementArg element{0, 0};
   ElementValueArg elementValue{0, 0, 0.5f};
@@ -75,17 +74,11 @@ const InstanceCode kInstanceCodes[] = {
 alignas(64) unsigned char g_foreign[4096];
 constexpr unsigned char kForeignByte = 0xA5;
 
-std::vector<AnswerSeen> CallEveryCode(CheckSession& session, FFInstanceID instance, bool foreign,
-                                      const std::string& instanceWords) {
-  FrameRunner runner;
-  std::string error;
-  const bool framed = runner.Create(MakeTestPicture(kFrameWidth, kFrameHeight), kFrameWidth, kFrameHeight,
-                                    kFrameWidth, kFrameHeight, &error);
+std::vector<AnswerSeen> CallEveryCode(CheckSession& session, FrameRunner& runner, FFInstanceID instance,
+                                      bool foreign, const std::string& instanceWords) {
   CallRecords records;
-  if (framed) {
-    records.texture = runner.InputRecord();
-    records.frame.HostFBO = runner.OutputFramebuffer();
-  }
+  records.texture = runner.InputRecord();
+  records.frame.HostFBO = runner.OutputFramebuffer();
   std::vector<AnswerSeen> answers;
   for (const InstanceCode& entry : kInstanceCodes) {
     if (entry.foreignOnly && !foreign) continue;
@@ -93,20 +86,30 @@ std::vector<AnswerSeen> CallEveryCode(CheckSession& session, FFInstanceID instan
     answers.push_back({entry.code, entry.label, entry.answersText,
                        session.Plugin().Call(entry.code, entry.input(records), instance)});
   }
-  runner.Release();
   return answers;
 }
 
 }  // namespace
 
 Findings CheckNullInstance(CheckSession& session) {
-  return JudgeInstanceAnswers(CallEveryCode(session, nullptr, false, "a null instance"), "a null instance");
+  const std::string words = "a null instance";
+  Findings findings;
+  FrameRunner runner;
+  if (MakeRunner(kFrameSize, kFrameSize, kFrameSize, &runner, &findings)) {
+    findings = JudgeInstanceAnswers(CallEveryCode(session, runner, nullptr, false, words), words);
+  }
+  runner.Release();
+  return findings;
 }
 
 Findings CheckForeignInstance(CheckSession& session) {
-  std::memset(g_foreign, kForeignByte, sizeof g_foreign);
   const std::string words = "a foreign instance (memory the plugin never handed out)";
-  Findings findings = JudgeInstanceAnswers(CallEveryCode(session, g_foreign, true, words), words);
+  Findings findings;
+  FrameRunner runner;
+  if (!MakeRunner(kFrameSize, kFrameSize, kFrameSize, &runner, &findings)) return findings;
+  std::memset(g_foreign, kForeignByte, sizeof g_foreign);
+  findings = JudgeInstanceAnswers(CallEveryCode(session, runner, g_foreign, true, words), words);
+  runner.Release();
   const size_t written = static_cast<size_t>(
       std::count_if(std::begin(g_foreign), std::end(g_foreign), [](unsigned char byte) { return byte != kForeignByte; }));
   if (written > 0) {

@@ -7,7 +7,6 @@
 #include "fxhost/check/check_frames.h"
 #include "fxhost/check/check_session.h"
 #include "fxhost/check/identity_rules.h"
-#include "fxhost/pictures/test_picture.h"
 
 namespace fxhost {
 namespace {
@@ -36,7 +35,7 @@ void RecordLog(const char* text) {
 // plugin might log about.
 void UseAnInstance(CheckSession& session, FrameRunner& runner) {
   const PluginLibrary& plugin = session.Plugin();
-  const FFInstanceID instance = MakeInstance(plugin, kFrameWidth, kFrameHeight);
+  const FFInstanceID instance = MakeInstance(plugin, kFrameSize);
   if (instance == nullptr) return;
   DrawFrame(plugin, instance, runner, FrameInputs(plugin));
   SendValues(plugin, instance, MovedValues(session.Params()));
@@ -48,12 +47,9 @@ void UseAnInstance(CheckSession& session, FrameRunner& runner) {
 
 Findings CheckLog(CheckSession& session) {
   const PluginLibrary& plugin = session.Plugin();
+  Findings findings;
   FrameRunner runner;
-  std::string error;
-  if (!runner.Create(MakeTestPicture(kFrameWidth, kFrameHeight), kFrameWidth, kFrameHeight, kFrameWidth,
-                     kFrameHeight, &error)) {
-    return {"fxhost could not make its input and output: " + error};
-  }
+  if (!MakeRunner(kFrameSize, kFrameSize, kFrameSize, &runner, &findings)) return findings;
   {
     const std::lock_guard<std::mutex> lock(g_log.mutex);
     g_log.takenBack = false;

@@ -39,11 +39,11 @@ Findings CheckParamValues(CheckSession& session) {
   const ParamsSeen& params = session.Params();
   const std::vector<ParamSetting> moved = MovedValues(params);
   session.Step("making two instances (code 18)");
-  const FFInstanceID first = MakeInstance(plugin, kFrameWidth, kFrameHeight);
-  const FFInstanceID second = MakeInstance(plugin, kFrameWidth, kFrameHeight);
+  const FFInstanceID first = MakeInstance(plugin, kFrameSize);
+  const FFInstanceID second = MakeInstance(plugin, kFrameSize);
   Findings findings;
   if (first == nullptr || second == nullptr) {
-    findings.push_back(InstanceRefused(kFrameWidth, kFrameHeight));
+    findings.push_back(InstanceRefused(kFrameSize));
   } else {
     std::vector<ValueSeen> values;
     for (const ParamSeen& param : params.params) {
