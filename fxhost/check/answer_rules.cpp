@@ -10,8 +10,8 @@ Findings JudgeInstanceAnswers(const std::vector<AnswerSeen>& answers, const std:
     if (seen.answer.bits == FF_FAIL || (seen.answersText && seen.answer.bits == 0)) continue;
     char answer[32];
     std::snprintf(answer, sizeof answer, "0x%llX", static_cast<unsigned long long>(seen.answer.bits));
-    findings.push_back("code " + std::to_string(seen.code) + " (" + seen.label + ") answered " + answer + " for " +
-                       instanceWords + ": answer the failure value 0xFFFFFFFF and touch nothing");
+    findings.push_back("code " + std::to_string(seen.code) + " (" + seen.label + ") answered " + answer +
+                       " for " + instanceWords + ": answer the failure value 0xFFFFFFFF and touch nothing");
   }
   return findings;
 }

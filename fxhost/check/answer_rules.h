@@ -12,8 +12,8 @@ namespace fxhost {
 
 struct AnswerSeen {
   FFUInt32 code = 0;
-  const char* label = "";      // "set time"
-  bool answersText = false;    // a text pointer is the answer: null is a failure too
+  const char* label = "";    // "set time"
+  bool answersText = false;  // a text pointer is the answer: null is a failure too
   FFMixed answer{0};
 };
 

@@ -23,7 +23,9 @@ float MovedNumber(const ParamSeen& param) {
 
 }  // namespace
 
-std::string SizeText(FrameSize size) { return std::to_string(size.width) + " x " + std::to_string(size.height); }
+std::string SizeText(FrameSize size) {
+  return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
 
 FrameSize SizeOf(const FFGLViewportStruct& viewport) {
   return {static_cast<int>(viewport.width), static_cast<int>(viewport.height)};
@@ -43,12 +45,17 @@ std::vector<ParamSetting> MovedValues(const ParamsSeen& params) {
       values.push_back({param.index, param.defaultValue > 0.5f ? 0.0f : 1.0f});
     } else if (param.type == FF_TYPE_OPTION && param.optionValues.size() > 1) {
       const int current = std::max(DefaultOption(param), 0);
-      values.push_back({param.index, param.optionValues[(static_cast<size_t>(current) + 1) % param.optionValues.size()]});
+      values.push_back(
+          {param.index, param.optionValues[(static_cast<size_t>(current) + 1) % param.optionValues.size()]});
     } else if (IsRangedType(param.type) && std::isfinite(param.minimum) && std::isfinite(param.maximum)) {
       values.push_back({param.index, MovedNumber(param)});
     }
   }
   return values;
+}
+
+std::vector<ValueSet> DefaultsAndMoved(const ParamsSeen& params) {
+  return {{"at the defaults", {}}, {"with every parameter moved", MovedValues(params)}};
 }
 
 void SendValues(const PluginLibrary& plugin, FFInstanceID instance, const std::vector<ParamSetting>& values) {
@@ -65,18 +72,24 @@ std::string InstanceRefused(FrameSize size) {
          " viewport: hosts make instances as the check does, with the context current";
 }
 
-bool MakeRunner(FrameSize picture, FrameSize texture, FrameSize output, FrameRunner* runner, Findings* findings) {
+bool MakeRunner(FrameSize picture, FrameSize texture, FrameSize output, FrameRunner* runner,
+                Findings* findings) {
   std::string error;
-  if (runner->Create(MakeTestPicture(picture.width, picture.height), texture.width, texture.height, output.width,
-                     output.height, &error)) {
+  if (runner->Create(MakeTestPicture(picture.width, picture.height), texture.width, texture.height,
+                     output.width, output.height, &error)) {
     return true;
   }
   findings->push_back("fxhost could not make its input and output: " + error);
   return false;
 }
 
-FFUInt32 SendFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFGLTextureStruct& input, int inputs,
-                   GLuint framebuffer) {
+void ClearGlErrors() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+
+FFUInt32 SendFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFGLTextureStruct& input,
+                   int inputs, GLuint framebuffer) {
   std::vector<FFGLTextureStruct> textures(static_cast<size_t>(inputs), input);
   std::vector<FFGLTextureStruct*> pointers;
   for (FFGLTextureStruct& texture : textures) pointers.push_back(&texture);
@@ -85,12 +98,12 @@ FFUInt32 SendFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFG
   return plugin.ProcessFrame(instance, &frame);
 }
 
-FFUInt32 DrawFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFGLTextureStruct& input, int inputs,
-                   GLuint framebuffer, const FFGLViewportStruct& viewport, double time) {
+FFUInt32 DrawFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFGLTextureStruct& input,
+                   int inputs, GLuint framebuffer, const FFGLViewportStruct& viewport, double time) {
   plugin.SetTime(instance, time);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y), static_cast<GLsizei>(viewport.width),
-             static_cast<GLsizei>(viewport.height));
+  glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
+             static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
   const FFUInt32 answer = SendFrame(plugin, instance, input, inputs, framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return answer;
@@ -98,8 +111,8 @@ FFUInt32 DrawFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFG
 
 FFUInt32 DrawFrame(const PluginLibrary& plugin, FFInstanceID instance, FrameRunner& runner, int inputs,
                    double time) {
-  return DrawFrame(plugin, instance, runner.InputRecord(), inputs, runner.OutputFramebuffer(), runner.Viewport(),
-                   time);
+  return DrawFrame(plugin, instance, runner.InputRecord(), inputs, runner.OutputFramebuffer(),
+                   runner.Viewport(), time);
 }
 
 Drawn Draw(const PluginLibrary& plugin, FFInstanceID instance, FrameRunner& runner, int inputs) {
@@ -121,17 +134,18 @@ bool FreshFrames(const PluginLibrary& plugin, FrameRunner& runner, int inputs, D
   *repeat = Draw(plugin, fresh, runner, inputs);
   plugin.Deinstantiate(fresh);
   if (first->answer == FF_SUCCESS) return true;
-  findings->push_back("a fresh instance's frame at " + SizeText(size) + " answered " + AnswerText(first->answer));
+  findings->push_back("a fresh instance's frame at " + SizeText(size) + " answered " +
+                      AnswerText(first->answer));
   return false;
 }
 
 bool HostTarget::Create(FrameSize size, GLint internalFormat, std::string* error) {
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  ClearGlErrors();
   size_ = size;
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);

@@ -38,6 +38,12 @@ int FrameInputs(const PluginLibrary& plugin);
 // end, booleans flipped, options to the next option (its value, code 36). Events and text
 // parameters are left alone.
 std::vector<ParamSetting> MovedValues(const ParamsSeen& params);
+// The values the GL and frame rows draw with: the defaults, and every parameter moved.
+struct ValueSet {
+  std::string words;  // "at the defaults", "with every parameter moved"
+  std::vector<ParamSetting> settings;
+};
+std::vector<ValueSet> DefaultsAndMoved(const ParamsSeen& params);
 void SendValues(const PluginLibrary& plugin, FFInstanceID instance, const std::vector<ParamSetting>& values);
 
 // Code 18 for a viewport of the size at (0, 0); null when it answered the failure value.
@@ -48,16 +54,21 @@ std::string InstanceRefused(FrameSize size);
 // The host's input, the test picture at its size in a texture of at least the texture's size
 // (the padding magenta), and an output of its own size. False, with a finding, when GL cannot
 // make them.
-bool MakeRunner(FrameSize picture, FrameSize texture, FrameSize output, FrameRunner* runner, Findings* findings);
+bool MakeRunner(FrameSize picture, FrameSize texture, FrameSize output, FrameRunner* runner,
+                Findings* findings);
+
+// GL's error flags emptied, so that the next glGetError tells of what came after.
+void ClearGlErrors();
 
 // Sends code 17 with `inputs` copies of the input record, naming the framebuffer, with whatever
 // the host has bound.
-FFUInt32 SendFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFGLTextureStruct& input, int inputs,
-                   GLuint framebuffer);
+FFUInt32 SendFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFGLTextureStruct& input,
+                   int inputs, GLuint framebuffer);
 // As a host draws a frame: the time (code 20), the framebuffer and viewport bound, code 17;
 // framebuffer 0 bound afterwards.
-FFUInt32 DrawFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFGLTextureStruct& input, int inputs,
-                   GLuint framebuffer, const FFGLViewportStruct& viewport, double time = kFrameTime);
+FFUInt32 DrawFrame(const PluginLibrary& plugin, FFInstanceID instance, const FFGLTextureStruct& input,
+                   int inputs, GLuint framebuffer, const FFGLViewportStruct& viewport,
+                   double time = kFrameTime);
 // Into the runner's output, at its size.
 FFUInt32 DrawFrame(const PluginLibrary& plugin, FFInstanceID instance, FrameRunner& runner, int inputs,
                    double time = kFrameTime);

@@ -37,9 +37,9 @@ bool ParseVerdict(const std::string& text, Verdict* verdict) {
 }
 
 size_t RowsHolding(const CheckReport& report) {
-  return static_cast<size_t>(std::count_if(report.rows.begin(), report.rows.end(), [](const CheckedRow& checked) {
-    return checked.result.verdict == Verdict::kHolds;
-  }));
+  return static_cast<size_t>(
+      std::count_if(report.rows.begin(), report.rows.end(),
+                    [](const CheckedRow& checked) { return checked.result.verdict == Verdict::kHolds; }));
 }
 
 bool AllRowsHold(const CheckReport& report) { return RowsHolding(report) == report.rows.size(); }

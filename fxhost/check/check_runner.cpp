@@ -19,9 +19,10 @@ std::string Shown(const std::string& text) {
 PluginHeader ReadHeader(const PluginLibrary& plugin) {
   const PluginInfoStruct* info = plugin.Info();
   if (info == nullptr) return {};
-  return {Shown(std::string(info->PluginName, strnlen(info->PluginName, sizeof info->PluginName))),
-          Shown(std::string(info->PluginUniqueID, strnlen(info->PluginUniqueID, sizeof info->PluginUniqueID))),
-          PluginTypeName(info->PluginType)};
+  return {
+      Shown(std::string(info->PluginName, strnlen(info->PluginName, sizeof info->PluginName))),
+      Shown(std::string(info->PluginUniqueID, strnlen(info->PluginUniqueID, sizeof info->PluginUniqueID))),
+      PluginTypeName(info->PluginType)};
 }
 
 RowResult RunRow(CheckSession& session, const CheckRow& row) {

@@ -31,7 +31,9 @@ class ReportCollector : public RowEvents {
   void PluginLoaded(const PluginHeader& plugin) override { report_->plugin = plugin; }
   void Started(const CheckRow&) override {}
   void Step(const std::string&) override {}
-  void Finished(const CheckRow& row, const RowResult& result) override { report_->rows.push_back({&row, result}); }
+  void Finished(const CheckRow& row, const RowResult& result) override {
+    report_->rows.push_back({&row, result});
+  }
 
  private:
   CheckReport* report_;

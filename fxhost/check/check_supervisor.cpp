@@ -64,8 +64,8 @@ std::string LastLine(const std::string& text) {
 // Runs one worker for the rows, reading its messages until it ends, or stopping it once a step
 // takes longer than the limit. A row it started and did not finish, or else the first row it
 // did not reach, is broken by how it ended.
-WorkerEnd RunWorker(const Supervision& supervision, const std::vector<const CheckRow*>& rows, CheckReport* report,
-                    WorkerState* state, std::string* error) {
+WorkerEnd RunWorker(const Supervision& supervision, const std::vector<const CheckRow*>& rows,
+                    CheckReport* report, WorkerState* state, std::string* error) {
   std::vector<std::string> argv = {supervision.program, "check", supervision.pluginPath, "--worker"};
   for (const CheckRow* row : rows) {
     argv.push_back("--row");
@@ -116,8 +116,8 @@ WorkerEnd RunWorker(const Supervision& supervision, const std::vector<const Chec
 
 }  // namespace
 
-bool SuperviseRows(const Supervision& supervision, const std::vector<const CheckRow*>& rows, CheckReport* report,
-                   std::string* error) {
+bool SuperviseRows(const Supervision& supervision, const std::vector<const CheckRow*>& rows,
+                   CheckReport* report, std::string* error) {
   WorkerState state;
   std::vector<const CheckRow*> pending = rows;
   while (!pending.empty()) {
@@ -139,8 +139,8 @@ std::string EndedFinding(const std::string& ending, const std::string& step, con
 
 std::string HungFinding(std::chrono::milliseconds limit, const std::string& step) {
   return "no answer within " + NumberText(static_cast<double>(limit.count()) / 1000.0) + " s during " + step +
-         "; the check stopped the plugin there. A host freezes for as long as a call takes: return from every "
-         "call in far less than a frame's time";
+         "; the check stopped the plugin there. A host freezes for as long as a call takes: return from "
+         "every call in far less than a frame's time";
 }
 
 }  // namespace fxhost

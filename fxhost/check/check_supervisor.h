@@ -20,8 +20,8 @@ struct Supervision {
 
 // Fills the report's plugin and rows. False, with *error set, when no worker could be started;
 // false as well when an interruption came (the worker is stopped).
-bool SuperviseRows(const Supervision& supervision, const std::vector<const CheckRow*>& rows, CheckReport* report,
-                   std::string* error);
+bool SuperviseRows(const Supervision& supervision, const std::vector<const CheckRow*>& rows,
+                   CheckReport* report, std::string* error);
 
 // What a row is told when its worker ended in it ("exited with status 3", "was killed by signal
 // 11 (Segmentation fault)"), with the step it was at and the last line it wrote to standard error.

@@ -1,7 +1,5 @@
 #include "fxhost/check/frame_rows.h"
 
-#include <utility>
-
 #include "fxhost/check/check_frames.h"
 #include "fxhost/check/check_session.h"
 #include "fxhost/check/frame_rules.h"
@@ -19,12 +17,6 @@ constexpr FFGLViewportStruct kViewports[] = {{13, 7, 50, 38}, {5, 3, 80, 60}};
 constexpr FrameSize kViewportFramebuffer = {96, 72};
 // The picture's texture, larger than the picture, as hosts allocate them.
 constexpr FrameSize kPaddedTexture = {80, 64};
-
-using ValueSets = std::vector<std::pair<std::string, std::vector<ParamSetting>>>;
-
-ValueSets DefaultsAndMoved(CheckSession& session) {
-  return {{"at the defaults", {}}, {"with every parameter moved", MovedValues(session.Params())}};
-}
 
 // The viewport's rectangle in a picture read back with row 0 at the top.
 FFGLViewportStruct FromTop(const FFGLViewportStruct& viewport, int framebufferHeight) {
@@ -59,8 +51,8 @@ void OddSizeFrames(CheckSession& session, FrameRunner& runner, FFInstanceID defa
     if (!FreshFrames(plugin, runner, inputs, &first, &repeat, findings)) continue;
     if (const std::string mismatch = PictureMismatch(first.picture, repeat.picture, resized.picture);
         !mismatch.empty()) {
-      findings->push_back(at + " after a resize (code 23) differs from a fresh instance's frame at that size: " +
-                          mismatch);
+      findings->push_back(
+          at + " after a resize (code 23) differs from a fresh instance's frame at that size: " + mismatch);
     }
   }
 }
@@ -68,17 +60,17 @@ void OddSizeFrames(CheckSession& session, FrameRunner& runner, FFInstanceID defa
 // Frames at the times, one instance per value set, into a float framebuffer.
 void FramesAtTimes(CheckSession& session, FrameRunner& runner, const HostTarget& target, Findings* findings) {
   const PluginLibrary& plugin = session.Plugin();
-  for (const auto& [values, settings] : DefaultsAndMoved(session)) {
+  for (const ValueSet& values : DefaultsAndMoved(session.Params())) {
     const FFInstanceID instance = MakeInstance(plugin, kFrameSize);
     if (instance == nullptr) {
       findings->push_back(InstanceRefused(kFrameSize));
       return;
     }
-    SendValues(plugin, instance, settings);
+    SendValues(plugin, instance, values.settings);
     std::string times;
     for (const double time : kTimes) {
       times += (times.empty() ? "" : ", ") + NumberText(time);
-      const std::string frame = "a frame " + values + " at the times " + times + " (code 20)";
+      const std::string frame = "a frame " + values.words + " at the times " + times + " (code 20)";
       session.Step(frame);
       target.Clear(0.0f, 0.0f, 0.0f, 0.0f);
       const FFUInt32 answer = DrawFrame(plugin, instance, runner.InputRecord(), FrameInputs(plugin),
@@ -142,26 +134,27 @@ void ViewportFrame(CheckSession& session, FrameRunner& runner, FFInstanceID inst
 void PaddedFrames(CheckSession& session, FrameRunner& plain, FrameRunner& padded, Findings* findings) {
   const PluginLibrary& plugin = session.Plugin();
   const int inputs = FrameInputs(plugin);
-  for (const auto& [values, settings] : DefaultsAndMoved(session)) {
-    session.Step("frames " + values + " from a plain and a padded texture");
+  for (const ValueSet& values : DefaultsAndMoved(session.Params())) {
+    session.Step("frames " + values.words + " from a plain and a padded texture");
     const FFInstanceID instance = MakeInstance(plugin, kFrameSize);
     if (instance == nullptr) {
       findings->push_back(InstanceRefused(kFrameSize));
       return;
     }
-    SendValues(plugin, instance, settings);
+    SendValues(plugin, instance, values.settings);
     const Drawn first = Draw(plugin, instance, plain, inputs);
     const Drawn candidate = Draw(plugin, instance, padded, inputs);
     const Drawn repeat = Draw(plugin, instance, plain, inputs);
     plugin.Deinstantiate(instance);
-    const std::string frame = "a frame " + values + " from the " + SizeText(kFrameSize) + " picture in a " +
-                              SizeText(kPaddedTexture) + " texture (the padding magenta)";
+    const std::string frame = "a frame " + values.words + " from the " + SizeText(kFrameSize) +
+                              " picture in a " + SizeText(kPaddedTexture) + " texture (the padding magenta)";
     if (first.answer != FF_SUCCESS || candidate.answer != FF_SUCCESS) {
-      findings->push_back(frame + " answered " + AnswerText(candidate.answer) + ", from a texture of its size " +
-                          AnswerText(first.answer));
+      findings->push_back(frame + " answered " + AnswerText(candidate.answer) +
+                          ", from a texture of its size " + AnswerText(first.answer));
     } else if (const std::string mismatch = PictureMismatch(first.picture, repeat.picture, candidate.picture);
                !mismatch.empty()) {
-      findings->push_back(frame + " differs from the frame from a texture of the picture's size: " + mismatch +
+      findings->push_back(frame +
+                          " differs from the frame from a texture of the picture's size: " + mismatch +
                           "; read the picture only, its size over the texture's (hardware width and height)");
     }
   }
@@ -215,7 +208,8 @@ Findings CheckViewport(CheckSession& session) {
   if (instance == nullptr) {
     findings.push_back(InstanceRefused(kFrameSize));
   } else {
-    for (const FFGLViewportStruct& viewport : kViewports) ViewportFrame(session, runner, instance, viewport, &findings);
+    for (const FFGLViewportStruct& viewport : kViewports)
+      ViewportFrame(session, runner, instance, viewport, &findings);
     plugin.Deinstantiate(instance);
   }
   runner.Release();

@@ -50,7 +50,8 @@ std::string PictureMismatch(const Picture& reference, const Picture& repeat, con
 }
 
 size_t NonFiniteCount(const std::vector<float>& values) {
-  return static_cast<size_t>(std::count_if(values.begin(), values.end(), [](float v) { return !std::isfinite(v); }));
+  return static_cast<size_t>(
+      std::count_if(values.begin(), values.end(), [](float v) { return !std::isfinite(v); }));
 }
 
 size_t ChangedOutside(const Picture& before, const Picture& after, const FFGLViewportStruct& inside) {

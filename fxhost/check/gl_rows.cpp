@@ -16,15 +16,11 @@ constexpr int kCycles = 10;
 // The viewport code 23 gives an instance halfway through its life.
 constexpr FFGLViewportStruct kResized{0, 0, 40, 30};
 
-void ClearGlErrors() {
-  while (glGetError() != GL_NO_ERROR) {
-  }
-}
-
 // Instances made, drawn at the defaults and with every parameter moved, resized (code 23) and
 // drawn again, and destroyed, kCycles times, as hosts do when a user tries effects; afterCall
 // runs after each call with what it was. Findings: the calls refused.
-Findings CycleInstances(CheckSession& session, FrameRunner& runner, const std::function<void(const std::string&)>& afterCall) {
+Findings CycleInstances(CheckSession& session, FrameRunner& runner,
+                        const std::function<void(const std::string&)>& afterCall) {
   const PluginLibrary& plugin = session.Plugin();
   const int inputs = FrameInputs(plugin);
   const std::vector<ParamSetting> moved = MovedValues(session.Params());
@@ -48,7 +44,7 @@ Findings CycleInstances(CheckSession& session, FrameRunner& runner, const std::f
     frame(instance, runner.Viewport(), "with every parameter moved");
     plugin.Resize(instance, kResized);
     afterCall("a resize (code 23)");
-    frame(instance, kResized, "after a resize to 40 x 30");
+    frame(instance, kResized, "after a resize to " + SizeText(SizeOf(kResized)));
     session.Step("destroying " + which + " (code 19)");
     plugin.Deinstantiate(instance);
     afterCall("destroying an instance (code 19)");
@@ -68,8 +64,9 @@ std::string FrameUnderHostState(CheckSession& session, const HostStateRow& row, 
   row.finalDraw();
   const HostGlState before = ReadHostGlState();
   session.Plugin().SetTime(instance, kFrameTime);
-  const FFUInt32 answer = SendFrame(session.Plugin(), instance, runner.InputRecord(), FrameInputs(session.Plugin()),
-                                    row.recordNamesAnotherFramebuffer ? runner.OutputFramebuffer() : target.Framebuffer());
+  const FFUInt32 answer =
+      SendFrame(session.Plugin(), instance, runner.InputRecord(), FrameInputs(session.Plugin()),
+                row.recordNamesAnotherFramebuffer ? runner.OutputFramebuffer() : target.Framebuffer());
   const std::string difference = FrameStateDifference(before, ReadHostGlState());
   ResetHostState(kFrameSize.width, kFrameSize.height);
   if (answer != FF_SUCCESS) return "the frame answered " + AnswerText(answer);
@@ -81,20 +78,18 @@ std::string FrameUnderHostState(CheckSession& session, const HostStateRow& row, 
 Findings FramesUnderHostStates(CheckSession& session, const HostObjects& host, FrameRunner& runner,
                                const HostTarget& plain, const HostTarget& srgb) {
   const PluginLibrary& plugin = session.Plugin();
-  const std::vector<std::pair<std::string, std::vector<ParamSetting>>> valueSets = {
-      {"at the defaults", {}}, {"with every parameter moved", MovedValues(session.Params())}};
   Findings findings;
-  for (const auto& [values, settings] : valueSets) {
+  for (const ValueSet& values : DefaultsAndMoved(session.Params())) {
     const FFInstanceID instance = MakeInstance(plugin, kFrameSize);
     if (instance == nullptr) return {InstanceRefused(kFrameSize)};
-    SendValues(plugin, instance, settings);
+    SendValues(plugin, instance, values.settings);
     // A first frame from clean state makes whatever the plugin makes once.
     DrawFrame(plugin, instance, runner, FrameInputs(plugin));
     for (const HostStateRow& row : HostStateRows(kFrameSize.width, kFrameSize.height)) {
-      const std::string frame = "a frame " + values + " under the host's " + row.name;
+      const std::string frame = "a frame " + values.words + " under the host's " + row.name;
       session.Step(frame);
-      const std::string difference = FrameUnderHostState(
-          session, row, host, runner, instance, row.framebufferFormat == GL_RGBA8 ? plain : srgb);
+      const std::string difference = FrameUnderHostState(session, row, host, runner, instance,
+                                                         row.framebufferFormat == GL_RGBA8 ? plain : srgb);
       if (!difference.empty()) findings.push_back(frame + ": " + difference);
     }
     plugin.Deinstantiate(instance);
@@ -114,8 +109,9 @@ Findings CheckGlObjects(CheckSession& session) {
   session.Step("counting the GL objects after the instances");
   const std::string left = TakeGlNameCensus().NewSince(before);
   if (!left.empty()) {
-    findings.push_back(std::to_string(kCycles) + " instances made, drawn and destroyed left GL objects behind: " +
-                       left + "; delete every object an instance made when it is destroyed (code 19)");
+    findings.push_back(std::to_string(kCycles) +
+                       " instances made, drawn and destroyed left GL objects behind: " + left +
+                       "; delete every object an instance made when it is destroyed (code 19)");
   }
   runner.Release();
   return findings;

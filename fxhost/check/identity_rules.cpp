@@ -13,16 +13,19 @@ constexpr FFUInt32 kApiMinor = 1;
 constexpr FFUInt32 kSourceType = 1;
 constexpr FFUInt32 kMixerType = 2;
 
-std::string Version(FFUInt32 major, FFUInt32 minor) { return std::to_string(major) + "." + std::to_string(minor); }
+std::string Version(FFUInt32 major, FFUInt32 minor) {
+  return std::to_string(major) + "." + std::to_string(minor);
+}
 
 void JudgeIdentifier(const PluginInfoStruct& info, Findings* findings) {
   const std::string id(info.PluginUniqueID, sizeof info.PluginUniqueID);
   for (size_t at = 0; at < id.size(); ++at) {
     const auto byte = static_cast<unsigned char>(id[at]);
     if (byte >= 0x20 && byte < 0x7F) continue;
-    findings->push_back("the unique identifier " + Quoted(id) + " has the byte " + Quoted(id.substr(at, 1)) +
-                        " at offset " + std::to_string(at) +
-                        ": hosts read all four bytes as printable ASCII characters and store compositions by them");
+    findings->push_back(
+        "the unique identifier " + Quoted(id) + " has the byte " + Quoted(id.substr(at, 1)) + " at offset " +
+        std::to_string(at) +
+        ": hosts read all four bytes as printable ASCII characters and store compositions by them");
     return;
   }
 }
@@ -73,7 +76,8 @@ Findings JudgeIdentity(const std::optional<PluginInfoStruct>& info) {
 }
 
 Findings JudgeExtendedInfo(const std::optional<ExtendedInfoSeen>& extended) {
-  if (!extended) return {"code 13 answered no extended information (null): hosts show the version and texts from it"};
+  if (!extended)
+    return {"code 13 answered no extended information (null): hosts show the version and texts from it"};
   Findings findings;
   JudgeText("description", extended->description, &findings);
   JudgeText("about", extended->about, &findings);
@@ -87,12 +91,15 @@ Findings JudgeExtendedInfo(const std::optional<ExtendedInfoSeen>& extended) {
 Findings JudgeCapabilities(const CapabilitiesSeen& seen) {
   Findings findings;
   if (seen.openGl != 1) {
-    findings.push_back("capability 5 (OpenGL frames) answered " + std::to_string(seen.openGl) +
-                       ", not 1: FFGL 2 hosts draw every plugin with OpenGL and skip one that says it cannot");
+    findings.push_back(
+        "capability 5 (OpenGL frames) answered " + std::to_string(seen.openGl) +
+        ", not 1: FFGL 2 hosts draw every plugin with OpenGL and skip one that says it cannot");
   }
   if (seen.minimumInputs == FF_FAIL || seen.maximumInputs == FF_FAIL) {
-    findings.push_back("capability " + std::string(seen.minimumInputs == FF_FAIL ? "10 (minimum inputs)" : "11 (maximum inputs)") +
-                       " answered the failure value: hosts need both input counts");
+    findings.push_back(
+        "capability " +
+        std::string(seen.minimumInputs == FF_FAIL ? "10 (minimum inputs)" : "11 (maximum inputs)") +
+        " answered the failure value: hosts need both input counts");
     return findings;
   }
   const std::string counts = "minimum inputs " + std::to_string(seen.minimumInputs) + " and maximum inputs " +
@@ -120,9 +127,10 @@ Findings JudgeLog(const std::vector<std::string>& logged, size_t loggedAfterNull
     if (!fault.empty()) findings.push_back("the log text " + Quoted(text) + " " + fault + ": log in UTF-8");
   }
   if (loggedAfterNull > 0) {
-    findings.push_back(std::to_string(loggedAfterNull) +
-                       " log texts reached the callback after the host took it back (SetLogCallback with null): "
-                       "forget a callback as soon as the host replaces it");
+    findings.push_back(
+        std::to_string(loggedAfterNull) +
+        " log texts reached the callback after the host took it back (SetLogCallback with null): forget a "
+        "callback as soon as the host replaces it");
   }
   return findings;
 }

@@ -17,7 +17,8 @@ struct CallRecords {
   FFGLTextureStruct texture{};
   FFGLTextureStruct* textures[1] = {&texture};
   ProcessOpenGLStruct frame{1, textures, 0};
-  FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(kFrameSize.width), static_cast<FFUInt32>(kFrameSize.height)};
+  FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(kFrameSize.width),
+                              static_cast<FFUInt32>(kFrameSize.height)};
   double time = kFrameTime;
   ElementArg element{0, 0};
   ElementValueArg elementValue{0, 0, 0.5f};
@@ -42,21 +43,27 @@ FFMixed Nothing(CallRecords&) { return MixedFromUInt(0); }
 
 const InstanceCode kInstanceCodes[] = {
     {FF_GET_PARAMETER_DISPLAY, "parameter display text", true, false, Index},
-    {FF_SET_PARAMETER, "set parameter", false, false, [](CallRecords& r) { return MixedFromPointer(&r.value); }},
+    {FF_SET_PARAMETER, "set parameter", false, false,
+     [](CallRecords& r) { return MixedFromPointer(&r.value); }},
     {FF_GET_PARAMETER, "get parameter", false, false, Index},
     {FF_GET_INPUT_STATUS, "input status", false, false, Index},
-    {FF_PROCESS_OPENGL, "process frame", false, false, [](CallRecords& r) { return MixedFromPointer(&r.frame); }},
+    {FF_PROCESS_OPENGL, "process frame", false, false,
+     [](CallRecords& r) { return MixedFromPointer(&r.frame); }},
     {FF_SET_TIME, "set time", false, false, [](CallRecords& r) { return MixedFromPointer(&r.time); }},
     {FF_CONNECT, "connect", false, false, Nothing},
     {FF_DISCONNECT, "disconnect", false, false, Nothing},
     {FF_RESIZE, "resize", false, false, [](CallRecords& r) { return MixedFromPointer(&r.viewport); }},
     {FF_GET_NUM_ELEMENTS, "element count", false, true, Index},
-    {FF_GET_ELEMENT_NAME, "element name", true, true, [](CallRecords& r) { return MixedFromPointer(&r.element); }},
-    {FF_GET_ELEMENT_VALUE, "element value", false, true, [](CallRecords& r) { return MixedFromPointer(&r.element); }},
+    {FF_GET_ELEMENT_NAME, "element name", true, true,
+     [](CallRecords& r) { return MixedFromPointer(&r.element); }},
+    {FF_GET_ELEMENT_VALUE, "element value", false, true,
+     [](CallRecords& r) { return MixedFromPointer(&r.element); }},
     {FF_SET_ELEMENT_VALUE, "set element value", false, false,
      [](CallRecords& r) { return MixedFromPointer(&r.elementValue); }},
-    {FF_SET_BEAT_INFO, "beat information", false, false, [](CallRecords& r) { return MixedFromPointer(&r.beat); }},
-    {FF_SET_HOST_INFO, "host information", false, false, [](CallRecords& r) { return MixedFromPointer(&r.host); }},
+    {FF_SET_BEAT_INFO, "beat information", false, false,
+     [](CallRecords& r) { return MixedFromPointer(&r.beat); }},
+    {FF_SET_HOST_INFO, "host information", false, false,
+     [](CallRecords& r) { return MixedFromPointer(&r.host); }},
     {FF_SET_SAMPLE_RATE, "sample rate", false, false, [](CallRecords&) { return MixedFromUInt(48000); }},
     {FF_GET_PARAMETER_VISIBILITY, "parameter visibility", false, true, Index},
     {FF_GET_PARAMETER_EVENTS, "parameter events", false, false,
@@ -110,8 +117,8 @@ Findings CheckForeignInstance(CheckSession& session) {
   std::memset(g_foreign, kForeignByte, sizeof g_foreign);
   findings = JudgeInstanceAnswers(CallEveryCode(session, runner, g_foreign, true, words), words);
   runner.Release();
-  const size_t written = static_cast<size_t>(
-      std::count_if(std::begin(g_foreign), std::end(g_foreign), [](unsigned char byte) { return byte != kForeignByte; }));
+  const size_t written = static_cast<size_t>(std::count_if(
+      std::begin(g_foreign), std::end(g_foreign), [](unsigned char byte) { return byte != kForeignByte; }));
   if (written > 0) {
     findings.push_back("the plugin wrote " + std::to_string(written) + " bytes of " + words +
                        ": check that an instance is one of yours before you use it");

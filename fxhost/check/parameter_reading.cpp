@@ -29,7 +29,8 @@ GroupRead ReadGroup(const PluginLibrary& plugin, FFUInt32 index, FFUInt32 capaci
   argument.maxToWrite = capacity;
   GroupRead read;
   read.answer = MixedToUInt(plugin.Call(FF_GET_PARAMETER_GROUP, MixedFromPointer(&argument)));
-  read.overran = std::any_of(buffer.begin() + capacity, buffer.end(), [](char byte) { return byte != kGuard; });
+  read.overran =
+      std::any_of(buffer.begin() + capacity, buffer.end(), [](char byte) { return byte != kGuard; });
   read.text.assign(buffer.data(), strnlen(buffer.data(), capacity));
   return read;
 }

@@ -38,9 +38,11 @@ void JudgeName(const std::string& what, const std::optional<std::string>& name, 
   if (!name) {
     findings->push_back(what + " has no name (null): hosts show a name and presets store values by it");
   } else if (name->empty()) {
-    findings->push_back("the name of " + what + " is empty: hosts show a name and presets store values by it");
+    findings->push_back("the name of " + what +
+                        " is empty: hosts show a name and presets store values by it");
   } else if (const std::string fault = TextFault(*name); !fault.empty()) {
-    findings->push_back("the name of " + what + ", " + Quoted(*name) + ", " + fault + ": write names in UTF-8");
+    findings->push_back("the name of " + what + ", " + Quoted(*name) + ", " + fault +
+                        ": write names in UTF-8");
   }
 }
 
@@ -70,12 +72,14 @@ std::string ParamLabel(const ParamSeen& param) {
 
 Findings JudgeParamNames(const ParamsSeen& seen) {
   Findings findings;
-  if (seen.count == FF_FAIL) return {"code 4 answered the failure value: hosts need the number of parameters"};
+  if (seen.count == FF_FAIL)
+    return {"code 4 answered the failure value: hosts need the number of parameters"};
   if (seen.count > kMostParams) {
-    findings.push_back("code 4 claims " + std::to_string(seen.count) + " parameters: no host shows more than " +
-                       std::to_string(kMostParams));
+    findings.push_back("code 4 claims " + std::to_string(seen.count) +
+                       " parameters: no host shows more than " + std::to_string(kMostParams));
   }
-  for (const ParamSeen& param : seen.params) JudgeName("parameter " + std::to_string(param.index), param.name, &findings);
+  for (const ParamSeen& param : seen.params)
+    JudgeName("parameter " + std::to_string(param.index), param.name, &findings);
   FindShared(
       seen.params.size(), [&](size_t i) { return seen.params[i].name; },
       [&](size_t first, size_t again) {
@@ -109,10 +113,12 @@ Findings JudgeParamDefaults(const ParamsSeen& seen) {
     } else if (IsRangedType(param.type)) {
       const std::string range = NumberText(param.minimum) + " to " + NumberText(param.maximum);
       if (!std::isfinite(param.minimum) || !std::isfinite(param.maximum) || param.minimum > param.maximum) {
-        findings.push_back(label + " has the range " + range + " (code 41): give a finite minimum at or below a finite maximum");
+        findings.push_back(label + " has the range " + range +
+                           " (code 41): give a finite minimum at or below a finite maximum");
       } else if (!(param.defaultValue >= param.minimum && param.defaultValue <= param.maximum)) {
         findings.push_back("the default of " + label + ", " + NumberText(param.defaultValue) +
-                           ", lies outside its range " + range + ": hosts show and send values inside the range only");
+                           ", lies outside its range " + range +
+                           ": hosts show and send values inside the range only");
       }
     }
   }
@@ -139,8 +145,9 @@ Findings JudgeOptions(const ParamsSeen& seen) {
       continue;
     }
     if (param.optionCount == 0) {
-      findings.push_back(label + " is an option parameter without options: hosts show an empty list and no "
-                         "value can be chosen; give it one option at least");
+      findings.push_back(label +
+                         " is an option parameter without options: hosts show an empty list and no value can "
+                         "be chosen; give it one option at least");
       continue;
     }
     if (param.optionCount > kMostOptions) {
@@ -153,8 +160,8 @@ Findings JudgeOptions(const ParamsSeen& seen) {
     FindShared(
         param.optionNames.size(), [&](size_t i) { return param.optionNames[i]; },
         [&](size_t first, size_t again) {
-          findings.push_back("options " + std::to_string(first) + " and " + std::to_string(again) + " of " + label +
-                             " share the name " + Quoted(*param.optionNames[first]) +
+          findings.push_back("options " + std::to_string(first) + " and " + std::to_string(again) + " of " +
+                             label + " share the name " + Quoted(*param.optionNames[first]) +
                              ": users and presets choose an option by its name");
         });
     if (param.optionCount <= kMostOptions && DefaultOption(param) < 0) {
@@ -176,8 +183,8 @@ Findings JudgeGroups(const ParamsSeen& seen) {
                          "without a terminator when the text fills it");
     }
     if (param.groupAnswer != FF_SUCCESS) {
-      findings.push_back("code 50 answered " + std::to_string(param.groupAnswer) + " for the group of " + label +
-                         " with a buffer to fill: answer 0 and copy the group, empty if it has none");
+      findings.push_back("code 50 answered " + std::to_string(param.groupAnswer) + " for the group of " +
+                         label + " with a buffer to fill: answer 0 and copy the group, empty if it has none");
     } else if (const std::string fault = TextFault(param.group); !fault.empty()) {
       findings.push_back("the group of " + label + ", " + Quoted(param.group) + ", " + fault);
     }
@@ -190,8 +197,8 @@ Findings JudgeValues(const std::vector<ValueSeen>& values) {
   for (const ValueSeen& v : values) {
     const auto text = [&](const ParamValue& value) { return ValueText(value, v.textType); };
     if (!SameValue(v.start, v.expectedStart, v.textType, v.span)) {
-      findings.push_back("a new instance reads " + v.label + " as " + text(v.start) + " (code 9), not its default " +
-                         text(v.expectedStart));
+      findings.push_back("a new instance reads " + v.label + " as " + text(v.start) +
+                         " (code 9), not its default " + text(v.expectedStart));
     }
     if (v.sendAnswer != FF_SUCCESS) {
       findings.push_back("code 8 answered " + std::to_string(v.sendAnswer) + " for " + v.label + " set to " +
@@ -202,7 +209,8 @@ Findings JudgeValues(const std::vector<ValueSeen>& values) {
     }
     if (!SameValue(v.otherAfter, v.otherBefore, v.textType, v.span)) {
       findings.push_back("setting " + v.label + " on one instance changed it on another from " +
-                         text(v.otherBefore) + " to " + text(v.otherAfter) + ": every instance keeps values of its own");
+                         text(v.otherBefore) + " to " + text(v.otherAfter) +
+                         ": every instance keeps values of its own");
     }
   }
   return findings;

@@ -19,9 +19,9 @@ constexpr FFUInt32 kMostOptions = 1000;
 // One parameter as the description codes answer for it.
 struct ParamSeen {
   FFUInt32 index = 0;
-  std::optional<std::string> name;  // code 5; nullopt for null
-  FFUInt32 type = 0;                // code 15
-  float defaultValue = 0.0f;        // code 6, float-valued types
+  std::optional<std::string> name;         // code 5; nullopt for null
+  FFUInt32 type = 0;                       // code 15
+  float defaultValue = 0.0f;               // code 6, float-valued types
   std::optional<std::string> defaultText;  // code 6, text types
   float minimum = 0.0f;                    // code 41
   float maximum = 1.0f;
@@ -36,8 +36,8 @@ struct ParamSeen {
 };
 
 struct ParamsSeen {
-  FFUInt32 count = 0;              // code 4
-  std::vector<ParamSeen> params;   // the first kMostParams of them
+  FFUInt32 count = 0;             // code 4
+  std::vector<ParamSeen> params;  // the first kMostParams of them
 };
 
 // A value of either kind: text for the text types, a number for the others.

@@ -47,8 +47,8 @@ void InstancesSideBySide(CheckSession& session, FrameRunner& runner, FrameRunner
       {"after the second instance was destroyed (code 19)", &after}};
   for (const auto& [when, drawn] : moments) {
     if (alone.answer != FF_SUCCESS || drawn->answer != FF_SUCCESS) {
-      findings->push_back("an instance's frame " + when + " answered " + AnswerText(drawn->answer) + ", alone " +
-                          AnswerText(alone.answer));
+      findings->push_back("an instance's frame " + when + " answered " + AnswerText(drawn->answer) +
+                          ", alone " + AnswerText(alone.answer));
     } else if (const std::string mismatch = PictureMismatch(alone.picture, repeat.picture, drawn->picture);
                !mismatch.empty()) {
       findings->push_back("an instance's frame " + when + " differs from its frame before: " + mismatch +
@@ -58,9 +58,10 @@ void InstancesSideBySide(CheckSession& session, FrameRunner& runner, FrameRunner
 }
 
 // One thread's instance: its picture drawn alone, then frames while the other thread draws.
-void DrawOnThread(const PluginLibrary& plugin, int thread, FrameSize size, std::mutex& alone, StartGate& together,
-                  Failures& failures) {
-  const std::string who = "the instance of thread " + std::to_string(thread + 1) + " (" + SizeText(size) + ")";
+void DrawOnThread(const PluginLibrary& plugin, int thread, FrameSize size, std::mutex& alone,
+                  StartGate& together, Failures& failures) {
+  const std::string who =
+      "the instance of thread " + std::to_string(thread + 1) + " (" + SizeText(size) + ")";
   const int inputs = FrameInputs(plugin);
   FrameRunner runner;
   Findings made;

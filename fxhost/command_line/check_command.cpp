@@ -34,7 +34,8 @@ bool SelectRows(const CommandOptions& options, std::vector<const CheckRow*>* row
     return false;
   }
   for (const CheckRow& row : CheckRows()) {
-    if (names.empty() || std::find(names.begin(), names.end(), row.name) != names.end()) rows->push_back(&row);
+    if (names.empty() || std::find(names.begin(), names.end(), row.name) != names.end())
+      rows->push_back(&row);
   }
   return true;
 }
@@ -62,13 +63,15 @@ void WriteRow(const CheckedRow& checked, size_t nameWidth, std::ostream& out) {
   const size_t indent = kVerdictWidth + nameWidth;
   std::string verdict = VerdictColumn(checked.result.verdict);
   out << verdict << std::string(kVerdictWidth - verdict.size(), ' ') << name
-      << std::string(nameWidth - name.size(), ' ') << Wrapped(checked.row->promise, indent, kLineWidth) << "\n";
+      << std::string(nameWidth - name.size(), ' ') << Wrapped(checked.row->promise, indent, kLineWidth)
+      << "\n";
   const Findings& seen = checked.result.seen;
   for (size_t i = 0; i < seen.size() && i < kShownFindings; ++i) {
     out << std::string(indent, ' ') << "- " << Wrapped(seen[i], indent + 2, kLineWidth) << "\n";
   }
   if (seen.size() > kShownFindings) {
-    out << std::string(indent, ' ') << "- and " << seen.size() - kShownFindings << " more (--json lists every one)\n";
+    out << std::string(indent, ' ') << "- and " << seen.size() - kShownFindings
+        << " more (--json lists every one)\n";
   }
 }
 
@@ -114,19 +117,22 @@ int RunCheck(const CommandOptions& options, std::ostream& out, std::ostream& err
 
 void WriteCheckReport(const CheckReport& report, std::ostream& out) {
   size_t nameWidth = 0;
-  for (const CheckedRow& checked : report.rows) nameWidth = std::max(nameWidth, std::string(checked.row->name).size());
+  for (const CheckedRow& checked : report.rows)
+    nameWidth = std::max(nameWidth, std::string(checked.row->name).size());
   nameWidth += 2;
   out << PluginLine(report) << "\n\n";
   for (const CheckedRow& checked : report.rows) WriteRow(checked, nameWidth, out);
   const size_t holding = RowsHolding(report);
   out << "\n"
-      << (holding == report.rows.size() ? "Every row holds" : std::to_string(holding) + " of " +
-                                                                   std::to_string(report.rows.size()) + " rows hold")
+      << (holding == report.rows.size()
+              ? "Every row holds"
+              : std::to_string(holding) + " of " + std::to_string(report.rows.size()) + " rows hold")
       << " (" << report.rows.size() << " checked).\n";
   if (!report.isolated) {
-    out << Wrapped("The rows ran inside fxhost itself, since this build runs no child processes: a crash or a "
-                   "hang of the plugin would have ended the check instead of breaking a row.",
-                   0, kLineWidth)
+    out << Wrapped(
+               "The rows ran inside fxhost itself, since this build runs no child processes: a crash or a "
+               "hang of the plugin would have ended the check instead of breaking a row.",
+               0, kLineWidth)
         << "\n";
   }
 }
@@ -140,21 +146,20 @@ const Command& CheckCommand() {
         "the same as one JSON object, for programs: \"plugin\", \"isolated\", \"rows\" (each with its name, "
         "promise, verdict and everything seen) and \"holds\"",
         false, false, true},
-       {"--row", "NAME", "check this row only (the names are the report's second column)",
-        false, true},
+       {"--row", "NAME", "check this row only (the names are the report's second column)", false, true},
        {"--time-limit", "SECONDS",
-        "how long the plugin may take over one step of a row (a call, a frame, an instance's life) before the row "
-        "counts as hung: 1 to 3600, default 30"},
+        "how long the plugin may take over one step of a row (a call, a frame, an instance's life) before "
+        "the row counts as hung: 1 to 3600, default 30"},
        {"--worker", "",
-        "used by fxhost check itself: run the rows in this process and write one line per event for the fxhost "
-        "that started it",
+        "used by fxhost check itself: run the rows in this process and write one line per event for the "
+        "fxhost that started it",
         false, false, true}},
-      "Each row is a promise every FFGL plugin makes its host, with its verdict: holds, BROKEN (with what was "
-      "seen, in words that say what to fix) or not run (with why). The plugin runs in a child process of fxhost, "
-      "so a crash, an exit or a hang breaks the row it happened in and the check goes on with the next. The exit "
-      "status is 0 when every row holds, 1 otherwise.",
-      "fxhost check \"build/Olvanworks Veilmark4.so\"\n"
-      "fxhost check my-plugin.so --row host-gl-state --row gl-objects",
+      "Each row is a promise every FFGL plugin makes its host, with its verdict: holds, BROKEN (with what "
+      "was seen, in words that say what to fix) or not run (with why). The plugin runs in a child process of "
+      "fxhost, so a crash, an exit or a hang breaks the row it happened in and the check goes on with the "
+      "next. The exit status is 0 when every row holds, 1 otherwise.",
+      "fxhost check \"build/Olvanworks Veilmark4.so\"\nfxhost check my-plugin.so --row host-gl-state --row "
+      "gl-objects",
       RunCheck};
   return command;
 }

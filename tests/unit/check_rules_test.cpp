@@ -46,11 +46,13 @@ TEST(CheckRules, PluginTextsMustBeUtf8WithoutControlCharacters) {
   };
   const Case cases[] = {
       {"Größe", false, "", "\"Größe\""},
-      {"Gr\xF6\xDF" "e", false, "is not UTF-8 (byte 0xF6 at offset 2)", "\"Gr\\xF6\\xDFe\""},
+      {"Gr\xF6\xDF"
+       "e",
+       false, "is not UTF-8 (byte 0xF6 at offset 2)", "\"Gr\\xF6\\xDFe\""},
       {"\xE2\x82", false, "is not UTF-8 (byte 0xE2 at offset 0)", "\"\\xE2\\x82\""},  // cut at the end
-      {"\xED\xA0\x80", false, "is not UTF-8", "\"\\xED\\xA0\\x80\""},                   // a surrogate
-      {"\xC0\xAF", false, "is not UTF-8", "\"\\xC0\\xAF\""},                            // overlong
-      {"\xF4\x90\x80\x80", false, "is not UTF-8", "\"\\xF4\\x90\\x80\\x80\""},         // beyond U+10FFFF
+      {"\xED\xA0\x80", false, "is not UTF-8", "\"\\xED\\xA0\\x80\""},                 // a surrogate
+      {"\xC0\xAF", false, "is not UTF-8", "\"\\xC0\\xAF\""},                          // overlong
+      {"\xF4\x90\x80\x80", false, "is not UTF-8", "\"\\xF4\\x90\\x80\\x80\""},        // beyond U+10FFFF
       {"two\nlines", false, "holds the control character 0x0A at offset 3", "\"two\\x0Alines\""},
       {"two\nlines", true, "", "\"two\\x0Alines\""},
       {std::string("A\0B", 3), true, "holds the control character 0x00 at offset 1", "\"A\\x00B\""},
@@ -95,7 +97,9 @@ TEST(CheckRules, IdentityRecordsCapabilitiesAndLog) {
   noAbout.about.reset();
   EXPECT_EQ(Mismatch(JudgeExtendedInfo(noAbout), "the about pointer is null"), "");
   ExtendedInfoSeen latin1 = extended;
-  latin1.description = "Gr\xF6\xDF" "e";
+  latin1.description =
+      "Gr\xF6\xDF"
+      "e";
   EXPECT_EQ(Mismatch(JudgeExtendedInfo(latin1), "description text is not UTF-8"), "");
   ExtendedInfoSeen noData = extended;
   noData.freeDataSize = 12;
@@ -120,7 +124,11 @@ TEST(CheckRules, IdentityRecordsCapabilitiesAndLog) {
   for (const CapabilitiesCase& c : capabilities) EXPECT_EQ(Mismatch(JudgeCapabilities(c.seen), c.piece), "");
 
   EXPECT_EQ(Mismatch(JudgeLog({"Olvanworks: shader compile failed"}, 0), ""), "");
-  EXPECT_EQ(Mismatch(JudgeLog({"Gr\xF6\xDF" "e"}, 0), "the log text \"Gr\\xF6\\xDFe\" is not UTF-8"), "");
+  EXPECT_EQ(Mismatch(JudgeLog({"Gr\xF6\xDF"
+                               "e"},
+                              0),
+                     "the log text \"Gr\\xF6\\xDFe\" is not UTF-8"),
+            "");
   EXPECT_EQ(Mismatch(JudgeLog({}, 3), "3 log texts reached the callback after the host took it back"), "");
 }
 
@@ -161,9 +169,9 @@ TEST(CheckRules, ParameterDescriptions) {
   ParamSeen ranged = Param(0, "Rotation", FF_TYPE_STANDARD, 0.0f);
   ranged.minimum = -180.0f;
   ranged.maximum = 180.0f;
-  const ParamsSeen wellFormed = Params({ranged, Param(1, "Pixel Exact", FF_TYPE_BOOLEAN, 1.0f),
-                                        Option(2, "Shape", {"Rectangle", "Circle"}, 1.0f),
-                                        Param(3, "Tint", FF_TYPE_HUE, 0.5f)});
+  const ParamsSeen wellFormed =
+      Params({ranged, Param(1, "Pixel Exact", FF_TYPE_BOOLEAN, 1.0f),
+              Option(2, "Shape", {"Rectangle", "Circle"}, 1.0f), Param(3, "Tint", FF_TYPE_HUE, 0.5f)});
   ParamSeen outside = ranged;
   outside.defaultValue = 190.0f;
   ParamSeen backwards = ranged;
@@ -177,7 +185,9 @@ TEST(CheckRules, ParameterDescriptions) {
   ParamSeen overran = ranged;
   overran.groupOverran = true;
   ParamSeen badGroup = ranged;
-  badGroup.group = "Gr\xF6\xDF" "e";
+  badGroup.group =
+      "Gr\xF6\xDF"
+      "e";
   ParamSeen refusedGroup = ranged;
   refusedGroup.groupAnswer = FF_FAIL;
   ParamsSeen tooMany = Params({ranged});
@@ -192,9 +202,15 @@ TEST(CheckRules, ParameterDescriptions) {
       {"groups", JudgeGroups, wellFormed, ""},
       {"no count", JudgeParamNames, noCount, "code 4 answered the failure value"},
       {"too many", JudgeParamNames, tooMany, "claims 5000 parameters"},
-      {"null name", JudgeParamNames, Params({Param(0, nullptr, FF_TYPE_STANDARD, 0.0f)}), "parameter 0 has no name"},
-      {"empty name", JudgeParamNames, Params({Param(0, "", FF_TYPE_STANDARD, 0.0f)}), "name of parameter 0 is empty"},
-      {"Latin-1 name", JudgeParamNames, Params({Param(0, "Gr\xF6\xDF" "e", FF_TYPE_STANDARD, 0.0f)}),
+      {"null name", JudgeParamNames, Params({Param(0, nullptr, FF_TYPE_STANDARD, 0.0f)}),
+       "parameter 0 has no name"},
+      {"empty name", JudgeParamNames, Params({Param(0, "", FF_TYPE_STANDARD, 0.0f)}),
+       "name of parameter 0 is empty"},
+      {"Latin-1 name", JudgeParamNames,
+       Params({Param(0,
+                     "Gr\xF6\xDF"
+                     "e",
+                     FF_TYPE_STANDARD, 0.0f)}),
        "\"Gr\\xF6\\xDFe\", is not UTF-8"},
       {"shared name", JudgeParamNames,
        Params({Param(0, "Amount", FF_TYPE_STANDARD, 0.0f), Param(1, "Amount", FF_TYPE_STANDARD, 0.0f)}),
@@ -252,12 +268,9 @@ TEST(CheckRules, ParameterValuesThroughTwoInstances) {
 }
 
 TEST(CheckRules, TheHostStateAfterAFrame) {
-  const HostGlState before = {{"program", {7}},
-                              {"active unit", {GL_TEXTURE0 + 3}},
-                              {"unit 0 texture", {4}},
-                              {"unit 5 texture", {9}},
-                              {"unit 0 sampler", {2}},
-                              {"clear colour", {0.25, 0.5, 0.75, 1}}};
+  const HostGlState before = {{"program", {7}},        {"active unit", {GL_TEXTURE0 + 3}},
+                              {"unit 0 texture", {4}}, {"unit 5 texture", {9}},
+                              {"unit 0 sampler", {2}}, {"clear colour", {0.25, 0.5, 0.75, 1}}};
   // What a frame may leave: program 0, unit 0 active, textures unbound.
   HostGlState allowed = before;
   allowed["program"] = {0};
@@ -293,14 +306,16 @@ TEST(CheckRules, PicturesAgreeByteForByteOrWithinThePluginsOwnChange) {
   Picture oneOff = reference;
   oneOff.rgba[5] = 110;
   EXPECT_EQ(PictureMismatch(reference, reference, reference), "");
-  EXPECT_EQ(PictureMismatch(reference, reference, oneOff), "1 of 8 pixels differ, by up to 10 levels (its own repeat: by up to 0)");
+  EXPECT_EQ(PictureMismatch(reference, reference, oneOff),
+            "1 of 8 pixels differ, by up to 10 levels (its own repeat: by up to 0)");
   // A plugin whose repeat differs by 6 may differ by 12.
   Picture noisy = reference;
   noisy.rgba[0] = 106;
   EXPECT_EQ(PictureMismatch(reference, noisy, oneOff), "");
   Picture far = reference;
   far.rgba[9] = 113;
-  EXPECT_EQ(PictureMismatch(reference, noisy, far), "1 of 8 pixels differ, by up to 13 levels (its own repeat: by up to 6)");
+  EXPECT_EQ(PictureMismatch(reference, noisy, far),
+            "1 of 8 pixels differ, by up to 13 levels (its own repeat: by up to 6)");
   EXPECT_EQ(PictureMismatch(reference, reference, Flat(2, 4, 100)), "it is 2 x 4 instead of 4 x 2");
 
   const Picture before = Flat(4, 4, 0);
@@ -309,18 +324,21 @@ TEST(CheckRules, PicturesAgreeByteForByteOrWithinThePluginsOwnChange) {
   *after.At(3, 0) = 9;  // outside
   EXPECT_EQ(ChangedOutside(before, after, FFGLViewportStruct{1, 1, 2, 2}), 1u);
   EXPECT_EQ(Cut(after, FFGLViewportStruct{1, 1, 2, 2}).rgba[0], 9);
-  EXPECT_EQ(NonFiniteCount({0.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}),
+  EXPECT_EQ(NonFiniteCount({0.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::infinity()}),
             2u);
 }
 
 TEST(CheckRules, CodesThatNeedAnInstanceAnswerFailureWithoutOne) {
-  const std::vector<AnswerSeen> kept = {{FF_SET_TIME, "set time", false, MixedFromUInt(FF_FAIL)},
-                                        {FF_GET_PARAMETER_DISPLAY, "parameter display text", true, MixedFromPointer(nullptr)},
-                                        {FF_GET_ELEMENT_NAME, "element name", true, MixedFromUInt(FF_FAIL)}};
+  const std::vector<AnswerSeen> kept = {
+      {FF_SET_TIME, "set time", false, MixedFromUInt(FF_FAIL)},
+      {FF_GET_PARAMETER_DISPLAY, "parameter display text", true, MixedFromPointer(nullptr)},
+      {FF_GET_ELEMENT_NAME, "element name", true, MixedFromUInt(FF_FAIL)}};
   EXPECT_EQ(Mismatch(JudgeInstanceAnswers(kept, "a null instance"), ""), "");
   const std::vector<AnswerSeen> broken = {{FF_DEINSTANTIATE_GL, "de-instantiate", false, MixedFromUInt(0)},
                                           {FF_SET_TIME, "set time", false, MixedFromPointer(nullptr)}};
-  EXPECT_EQ(Mismatch(JudgeInstanceAnswers(broken, "a null instance"), "answered 0x0 for a null instance"), "");
+  EXPECT_EQ(Mismatch(JudgeInstanceAnswers(broken, "a null instance"), "answered 0x0 for a null instance"),
+            "");
 }
 
 TEST(CheckRules, WorkerLinesCarryEveryEventAndNothingElse) {
@@ -332,7 +350,8 @@ TEST(CheckRules, WorkerLinesCarryEveryEventAndNothingElse) {
   events.Step("a frame at 7 x 5");
   events.Finished(row, {Verdict::kBroken, {"parameter 1 \"Gr\\xF6\\xDFe\" ...", "second"}});
   // The plugin's own output, unfinished lines and damaged messages around them.
-  std::istringstream lines("plugin says hello\n" + out.str() + "@fxhost-check {\"event\": \n@fxhost-check []\n");
+  std::istringstream lines("plugin says hello\n" + out.str() +
+                           "@fxhost-check {\"event\": \n@fxhost-check []\n");
   std::vector<WorkerMessage> messages;
   for (std::string line; std::getline(lines, line);) {
     const WorkerMessage message = ParseWorkerLine(line);
