@@ -1,7 +1,8 @@
 // Frame benchmarks: frames through plugMain of the loaded plugin on the headless context (1920 x
 // 1080, one row at 3840 x 2160), each next to a plain textured copy of a 1920 x 1080 input into a
-// framebuffer of that size; and what setting up costs: InitGL, and the first frame after a change of
-// "Blur Type" with the programs it builds.
+// framebuffer of that size; what setting up costs: InitGL, and the first frame after a single
+// change of "Blur Type" with the programs it builds; and scrolls through "Blur Type" and "Shape",
+// a value per frame, then frames at rest, each frame with the links the plugin made in it.
 //   frame_bench [--plugin=PATH] [benchmark flags...]
 #include <benchmark/benchmark.h>
 
@@ -11,12 +12,14 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/frame_host.h"
 #include "bench/frame_reporters.h"
+#include "bench/frame_scroll.h"
 #include "bench/resident_memory.h"
 
 namespace vmbench {
@@ -30,6 +33,11 @@ constexpr const char* kPluginFlag = "--plugin=";
 constexpr const char* kBlurType = "Blur Type";
 constexpr float kAmounts[] = {0.3f, 1.0f};
 constexpr float kFirstFrameAmount = 0.6f;
+// Frames an instance draws before a single change: enough for the settings to count as rested.
+constexpr int kFramesBeforeChange = 4;
+// Passes of each scroll, each on a new instance, and the frames at rest after it.
+constexpr int kScrollPasses = 3;
+constexpr int kFramesAfterScroll = 10;
 
 using Clock = std::chrono::steady_clock;
 
@@ -45,6 +53,9 @@ struct FrameCase {
 // Which case each stage's instance holds now. The library calls a benchmark once per repetition
 // and while it sizes the iteration count; only the first call after a change needs a warm-up frame.
 using AppliedCases = std::vector<std::string>;
+
+// The passes of each scroll, by its benchmark's name.
+using ScrollPasses = std::map<std::string, std::vector<ScrollPass>>;
 
 struct Options {
   std::string pluginPath = VM_PLUGIN_PATH;
@@ -130,18 +141,18 @@ void MeasureInitGl(benchmark::State& state, const FrameHost& host) {
   }
 }
 
-// A new instance that has drawn "Gaussian" everywhere changes "Blur Type"; the next frame is
-// timed, with whatever it builds. Each iteration takes the next treatment.
+// A new instance that has drawn "Gaussian" everywhere for a few frames changes "Blur Type" once;
+// the next frame is timed, with whatever it builds. Each iteration takes the next treatment.
 void MeasureFirstFrameAfterTypeChange(benchmark::State& state, const FrameHost& host) {
   const std::vector<std::string> types = host.OptionNames(kBlurType);
   size_t next = 1;
   for (auto _ : state) {
     state.PauseTiming();
     const FFInstanceID instance = host.Instantiate(kFullHd);
-    const bool ready = instance != nullptr &&
-                       host.Apply(instance, Everywhere(types.front(), kFirstFrameAmount)) &&
-                       host.ProcessFrame(kFullHd, instance) &&
-                       host.Apply(instance, Everywhere(types[next], kFirstFrameAmount));
+    bool ready = instance != nullptr && host.Apply(instance, Everywhere(types.front(), kFirstFrameAmount));
+    for (int frame = 0; frame < kFramesBeforeChange && ready; ++frame)
+      ready = host.ProcessFrame(kFullHd, instance);
+    ready = ready && host.Apply(instance, Everywhere(types[next], kFirstFrameAmount));
     next = next + 1 < types.size() ? next + 1 : 1;
     state.ResumeTiming();
     const bool drawn = ready && host.ProcessFrame(kFullHd, instance);
@@ -152,6 +163,33 @@ void MeasureFirstFrameAfterTypeChange(benchmark::State& state, const FrameHost& 
       state.SkipWithError("the plugin refused the frame");
       break;
     }
+  }
+}
+
+// One pass of the scroll per iteration, kept for the per-frame table; the iteration's time is the
+// pass's mean frame.
+void MeasureScroll(benchmark::State& state, const FrameHost& host, const ScrollCase& scroll,
+                   std::vector<ScrollPass>& passes) {
+  for (auto _ : state) {
+    const ScrollPass pass = RunScroll(host, kFullHd, scroll);
+    if (pass.empty()) {
+      state.SkipWithError("the plugin refused an instance, a value or a frame");
+      break;
+    }
+    double milliseconds = 0.0;
+    double copyMilliseconds = 0.0;
+    double links = 0.0;
+    for (const ScrollFrame& frame : pass) {
+      milliseconds += frame.milliseconds;
+      copyMilliseconds += frame.copyMilliseconds;
+      links += frame.links;
+    }
+    const auto frames = static_cast<double>(pass.size());
+    state.SetIterationTime(milliseconds / frames / 1e3);
+    state.counters["copy_ms"] = copyMilliseconds / frames;
+    state.counters["x_copy"] = milliseconds / copyMilliseconds;
+    state.counters["links"] = links;
+    passes.push_back(pass);
   }
 }
 
@@ -184,7 +222,21 @@ std::vector<FrameCase> FrameCases(const FrameHost& host) {
   return cases;
 }
 
-void RegisterAll(const FrameHost& host, AppliedCases& applied) {
+// "Blur Type" everywhere and "Shape" in a crop with its outside cut out: every program the value
+// picks differs.
+std::vector<std::pair<std::string, ScrollCase>> ScrollCases() {
+  const Settings crop = {Number("Left.Crop", 0.2f), Number("Right.Crop", 0.8f), Number("Top.Crop", 0.15f),
+                         Number("Bot.Crop", 0.85f)};
+  return {
+      {"Scroll/Blur Type",
+       {kBlurType,
+        {Option("Blur Area", "Everywhere"), Number("Blur Amount", kFirstFrameAmount)},
+        kFramesAfterScroll}},
+      {"Scroll/Shape", {"Shape", crop, kFramesAfterScroll}},
+  };
+}
+
+void RegisterAll(const FrameHost& host, AppliedCases& applied, ScrollPasses& scrolls) {
   Register("Frame/Copy", [&host](benchmark::State& state) {
     MeasureDraws(state, host, true, [&host] {
       host.CopyFrame();
@@ -203,6 +255,16 @@ void RegisterAll(const FrameHost& host, AppliedCases& applied) {
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(typeChanges);
+  for (const auto& [name, scroll] : ScrollCases()) {
+    std::vector<ScrollPass>& passes = scrolls[name];
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [&host, scroll = scroll, &passes](benchmark::State& state) {
+                                   MeasureScroll(state, host, scroll, passes);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kScrollPasses);
+  }
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -256,10 +318,14 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("MESA_SHADER_CACHE_DISABLE",
                               EnvironmentSetting("MESA_SHADER_CACHE_DISABLE", "unset"));
   AppliedCases applied(kSizes.size());
-  RegisterAll(host, applied);
+  ScrollPasses scrolls;
+  RegisterAll(host, applied, scrolls);
 
   FrameConsoleReporter display;
   benchmark::RunSpecifiedBenchmarks(&display);
+  for (const auto& [name, passes] : scrolls) {
+    if (!passes.empty()) std::cout << "\n" << name << ", every frame:\n\n" << ScrollTable(passes);
+  }
   benchmark::Shutdown();
   host.Stop();
   return 0;

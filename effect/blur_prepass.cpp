@@ -41,7 +41,7 @@ GLint ReducedSide(float side, int reduction) {
 
 BlurPrepass::BlurPrepass() : kernels_(shaders::kBlurKernelFragment, KernelLayout(), kKernelPrograms) {}
 
-bool BlurPrepass::BuildPrograms(Kernel current) {
+bool BlurPrepass::BuildPrograms(Kernel current, fx::ProgramPacing& pacing) {
   const bool built =
       fx::BuildTabledProgram(downsample_, "", shaders::kDownsampleFragment,
                              PrepassLayoutOf(kDownsampleUniformFields)) &&
@@ -53,8 +53,11 @@ bool BlurPrepass::BuildPrograms(Kernel current) {
     LogMessage(fx::kShaderCompileFailed);
     return false;
   }
-  return current == Kernel::kNone || current == Kernel::kDualFilter || KernelProgram(current) != nullptr;
+  return current == Kernel::kNone || current == Kernel::kDualFilter ||
+         KernelProgram(current, pacing) != nullptr;
 }
+
+void BlurPrepass::StartFullKernelProgram(fx::ProgramPacing& pacing) { kernels_.StartFull(pacing); }
 
 void BlurPrepass::ReleasePrograms() {
   fx::ReleaseTabledProgram(downsample_);
@@ -63,8 +66,8 @@ void BlurPrepass::ReleasePrograms() {
   kernels_.Release();
 }
 
-const fx::TabledProgram* BlurPrepass::KernelProgram(Kernel kernel) {
-  return kernels_.Find(KernelDefinitions(kernel));
+const fx::TabledProgram* BlurPrepass::KernelProgram(Kernel kernel, fx::ProgramPacing& pacing) {
+  return kernels_.Select(KernelDefinitions(kernel), pacing).program;
 }
 
 void BlurPrepass::ReleaseTargets() {
@@ -74,12 +77,12 @@ void BlurPrepass::ReleaseTargets() {
 }
 
 GLuint BlurPrepass::Run(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const InputTexture& input,
-                        FrameSize size, const PrepassPlan& plan) {
+                        FrameSize size, const PrepassPlan& plan, fx::ProgramPacing& pacing) {
   Picture reduced{};
   if (!Downsample(passes, quad, input, size, plan.reduction, &reduced)) return 0;
   if (!output_.EnsureSize(reduced.width, reduced.height, kTargetFormat, passes)) return 0;
   if (plan.kernel == Kernel::kDualFilter) return RunPyramid(passes, quad, reduced, plan.pyramidLevels);
-  return RunKernel(passes, quad, reduced, plan);
+  return RunKernel(passes, quad, reduced, plan, pacing);
 }
 
 bool BlurPrepass::Downsample(fx::PassStateScope& passes, const fx::ScreenQuad& quad,
@@ -110,8 +113,8 @@ bool BlurPrepass::Downsample(fx::PassStateScope& passes, const fx::ScreenQuad& q
 }
 
 GLuint BlurPrepass::RunKernel(fx::PassStateScope& passes, const fx::ScreenQuad& quad, const Picture& reduced,
-                              const PrepassPlan& plan) {
-  const fx::TabledProgram* kernel = KernelProgram(plan.kernel);
+                              const PrepassPlan& plan, fx::ProgramPacing& pacing) {
+  const fx::TabledProgram* kernel = KernelProgram(plan.kernel, pacing);
   if (kernel == nullptr) return 0;
   DrawPass(passes, quad, *kernel, kKernelUniformFields, plan.kernelPass, reduced.texture, output_);
   return output_.Texture();

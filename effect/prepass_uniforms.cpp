@@ -25,7 +25,8 @@ std::vector<std::array<float, 2>> BokehSpiral(bool hexagon) {
 
 fx::UniformLayout KernelLayout() {
   return fx::LayoutOf(kKernelUniformFields, {{"uTex", 0}},
-                      {{"uLensTaps", BokehSpiral(false)}, {"uHexTaps", BokehSpiral(true)}});
+                      {{"uLensTaps", BokehSpiral(false)}, {"uHexTaps", BokehSpiral(true)}},
+                      {"uLineTaps", "uBoxReach"});
 }
 
 std::string KernelDefinitions(Kernel kernel) { return fx::DefineLine("SEL_KERNEL", IdOf(kernel)); }

@@ -58,7 +58,8 @@ inline constexpr std::array<fx::UniformField<KernelUniforms>, 6> kKernelUniformF
 // The blur-kernel shader's bokeh spirals at unit radius (its uLensTaps and uHexTaps).
 std::vector<std::array<float, 2>> BokehSpiral(bool hexagon);
 
-// The blur-kernel programs' layout: the fields, the source on unit 0 and the spirals.
+// The blur-kernel programs' layout: the fields, the source on unit 0, the spirals, and the loop
+// bounds that keep their declared values.
 fx::UniformLayout KernelLayout();
 
 // The definitions that specialise the blur-kernel text for one kernel and the dual-filter text for

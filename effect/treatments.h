@@ -6,7 +6,8 @@
 // 1. its BlurType below and its row at the end of kTreatments (an id is what hosts store in
 // their compositions: rows are never reordered; the static_assert at the end checks the order);
 // 2. its branch in effected() of the composite shader (shaders/composite.cpp), compared with the
-// row's constant;
+// row's constant (a treatment that reads the input at a point of its own: isCellTreatment and
+// cellPoint; one that reads the pre-blurred picture beside the pixel: readsAside and asideOffset);
 // 3. the number of blur types in the plugin's description (effect/plugin_registration.cpp), which
 // a static_assert there holds against this table.
 // A treatment that needs a new blur-kernel pass also adds its Kernel, its row in kKernels and its

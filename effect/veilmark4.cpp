@@ -1,11 +1,15 @@
 // A Veilmark4's life and its frames: construction, the GL objects InitGL builds on the host's
 // context and DeInitGL releases on it, and ProcessOpenGL: input checks, the clock, the frame's plan,
-// then either the input copied unchanged or the blur pre-pass and the composite draw with the
-// program specialised for the frame. Every pass's GL state goes through the frame's pass scope.
+// then either the input copied unchanged or the blur pre-pass and the composite draw, each with
+// the program specialised for the frame once the pacing has it built, and with the full program
+// until then. Every pass's GL state goes through the frame's pass scope.
 #include "effect/veilmark4.h"
 
 #include <array>
+#include <string>
 
+#include "effect/prepass_uniforms.h"
+#include "fx/renderer_facts.h"
 #include "host/log.h"
 #include "shaders/effect_bodies.h"
 
@@ -49,6 +53,12 @@ veilmark::InputTexture InputOf(const FFGLTextureStruct& record) {
           AllocatedSide(record.Height, record.HardwareHeight)};
 }
 
+// The programs a frame wants, as one text for the pacing: its composite's definitions and, with a
+// pre-pass, its blur kernel's.
+std::string WantedPrograms(const std::string& composite, const veilmark::FramePlan& plan) {
+  return plan.prepass ? composite + veilmark::KernelDefinitions(plan.prepass->kernel) : composite;
+}
+
 }  // namespace
 
 Veilmark4::Veilmark4()
@@ -66,12 +76,20 @@ Veilmark4::~Veilmark4() = default;
 
 FFUInt32 Veilmark4::InitGL(const FFGLViewportStruct& viewport) {
   context_.Remember();
-  // The programs the current parameter values draw with; others are built when a frame needs them.
+  // The programs the first frame draws with if the parameter values stay as they are; others as
+  // the pacing decides.
   const veilmark::FramePlan plan =
       veilmark::PlanFrame(Params(), FrameSizeOf(viewport), kWholeTexture, blurPhase_);
-  const bool built = composites_.Find(veilmark::Definitions(plan.program)) != nullptr &&
-                     prepass_.BuildPrograms(plan.prepass ? plan.prepass->kernel : veilmark::Kernel::kNone) &&
-                     Quad().Create(false);
+  const std::string composite = veilmark::Definitions(plan.program);
+  pacing_.Start(fx::ReadRendererFacts(), WantedPrograms(composite, plan));
+  const bool built =
+      composites_.Select(composite, pacing_).program != nullptr &&
+      prepass_.BuildPrograms(plan.prepass ? plan.prepass->kernel : veilmark::Kernel::kNone, pacing_) &&
+      Quad().Create(false);
+  if (built && pacing_.Rules().fullProgramsAhead) {
+    composites_.StartFull(pacing_);
+    prepass_.StartFullKernelProgram(pacing_);
+  }
   if (!built) {
     DeInitGL();
     return FF_FAIL;
@@ -88,6 +106,7 @@ FFUInt32 Veilmark4::DeInitGL() {
     return FF_SUCCESS;
   }
   composites_.Release();
+  fullDrawTimer_.Release();
   prepass_.ReleasePrograms();
   prepass_.ReleaseTargets();
   inputBlit_.Release();
@@ -106,20 +125,24 @@ FFUInt32 Veilmark4::ProcessOpenGL(const ProcessOpenGLStruct* frame) {
   AdvanceBlurPhase(AdvanceFrameClock());
   const veilmark::FrameSize size = CurrentFrameSize();
   const veilmark::FramePlan plan = veilmark::PlanFrame(Params(), size, {input.maxU, input.maxV}, blurPhase_);
+  const std::string definitions = veilmark::Definitions(plan.program);
+  pacing_.NextFrame(WantedPrograms(definitions, plan));
+  for (const double milliseconds : fullDrawTimer_.Collect()) pacing_.NoteFullDraw(milliseconds);
   // Ends after the last draw, putting back the host state the passes changed.
   fx::PassStateScope passes;
   if (veilmark::ShowsInputUnchanged(plan.program)) {
     if (prepass_.HasOutput()) prepass_.ReleaseTargets();
     if (inputBlit_.CopyToHost(passes, input)) return FF_SUCCESS;
   }
-  const fx::TabledProgram* composite = composites_.Find(veilmark::Definitions(plan.program));
-  if (composite == nullptr) return FF_FAIL;
+  const fx::SelectedProgram composite = composites_.Select(definitions, pacing_);
+  if (composite.program == nullptr) return FF_FAIL;
   const GLuint blurred = RunPrepass(passes, input, size, plan);
 
   passes.UseHostTarget();
-  passes.UseInputs(composite->program.GetProgramID(), {input.name, blurred != 0 ? blurred : input.name});
-  composite->uniforms.Set(veilmark::kCompositeUniformFields, plan.composite);
-  Quad().Draw();
+  passes.UseInputs(composite.program->program.GetProgramID(),
+                   {input.name, blurred != 0 ? blurred : input.name});
+  composite.program->uniforms.Set(veilmark::kCompositeUniformFields, plan.composite);
+  DrawComposite(composite.full);
   return FF_SUCCESS;
 }
 
@@ -132,7 +155,13 @@ void Veilmark4::AdvanceBlurPhase(double frameDelta) {
 
 GLuint Veilmark4::RunPrepass(fx::PassStateScope& passes, const veilmark::InputTexture& input,
                              veilmark::FrameSize size, const veilmark::FramePlan& plan) {
-  if (plan.prepass) return prepass_.Run(passes, Quad(), input, size, *plan.prepass);
+  if (plan.prepass) return prepass_.Run(passes, Quad(), input, size, *plan.prepass, pacing_);
   if (prepass_.HasOutput()) prepass_.ReleaseTargets();
   return 0;
+}
+
+void Veilmark4::DrawComposite(bool fullProgram) {
+  const bool timed = fullProgram && pacing_.MeasuresFullDraws() && fullDrawTimer_.Begin();
+  Quad().Draw();
+  if (timed) fullDrawTimer_.End();
 }

@@ -11,9 +11,11 @@
 #include "effect/param_indices.h"
 #include "effect/param_view.h"
 #include "fx/base.h"
+#include "fx/draw_timer.h"
 #include "fx/gl_context.h"
 #include "fx/pass_state_scope.h"
 #include "fx/program_cache.h"
+#include "fx/program_pacing.h"
 
 class Veilmark4 : public fx::Base {
  public:
@@ -44,9 +46,13 @@ class Veilmark4 : public fx::Base {
   // pre-pass targets in a frame without one.
   GLuint RunPrepass(fx::PassStateScope& passes, const veilmark::InputTexture& input, veilmark::FrameSize size,
                     const veilmark::FramePlan& plan);
+  // The composite's one draw; a draw with the full program is timed where the pacing asks.
+  void DrawComposite(bool fullProgram);
 
   fx::GlContextIdentity context_;  // the host's context at InitGL: the only one the GL objects live on
+  fx::ProgramPacing pacing_;       // when the programs below are built, and which one draws
   fx::ProgramCache composites_;
+  fx::DrawTimer fullDrawTimer_;  // the full composite program's draws
   veilmark::BlurPrepass prepass_;
   veilmark::InputBlit inputBlit_;
   veilmark::ParamIndices indices_;

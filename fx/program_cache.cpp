@@ -21,38 +21,103 @@ void ReleaseTabledProgram(TabledProgram& built) {
 ProgramCache::ProgramCache(const char* body, UniformLayout layout, std::size_t capacity)
     : body_(body), layout_(std::move(layout)), capacity_(capacity > 0 ? capacity : 1) {}
 
-TabledProgram* ProgramCache::Find(const std::string& definitions) {
+SelectedProgram ProgramCache::Select(const std::string& definitions, ProgramPacing& pacing) {
+  const SelectedProgram selected = Choose(definitions, pacing);
+  ReportFailures();
+  return selected;
+}
+
+void ProgramCache::StartFull(ProgramPacing& pacing) {
+  if (full_.state == BuildState::kAbsent) Begin(full_, "", pacing);
+  ReportFailures();
+}
+
+SelectedProgram ProgramCache::Choose(const std::string& definitions, ProgramPacing& pacing) {
+  PollInFlight(pacing);
+  Entry* entry = Find(definitions);
+  const ProgramChoice choice =
+      pacing.Choose(entry != nullptr ? entry->build.state : BuildState::kAbsent, full_.state);
+  if (choice.buildVariant) {
+    entry = &Add(definitions);
+    Begin(entry->build, definitions, pacing);
+  }
+  if (choice.draw == Drawn::kVariant && entry != nullptr && Await(entry->build)) {
+    return {&entry->build.built, false};
+  }
+  if (full_.state == BuildState::kAbsent) Begin(full_, "", pacing);
+  if (Await(full_)) return {&full_.built, true};
+  // Without a full program the variant is the only one left.
+  if (entry == nullptr) {
+    entry = &Add(definitions);
+    Begin(entry->build, definitions, pacing);
+  }
+  if (Await(entry->build)) return {&entry->build.built, false};
+  return {nullptr, false};
+}
+
+void ProgramCache::Release() {
+  for (Entry& entry : entries_) ReleaseTabledProgram(entry.build.built);
+  entries_.clear();
+  ReleaseTabledProgram(full_.built);
+  full_.state = BuildState::kAbsent;
+}
+
+ProgramCache::Entry* ProgramCache::Find(const std::string& definitions) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
     if (it->definitions != definitions) continue;
     entries_.splice(entries_.begin(), entries_, it);
-    return it->ok ? &it->built : FullProgram();
+    return &entries_.front();
   }
-  ReportUndeclaredUniforms();
+  return nullptr;
+}
+
+ProgramCache::Entry& ProgramCache::Add(const std::string& definitions) {
   if (entries_.size() >= capacity_) {
-    ReleaseTabledProgram(entries_.back().built);
+    ReleaseTabledProgram(entries_.back().build.built);
     entries_.pop_back();
   }
   Entry& entry = entries_.emplace_front();
   entry.definitions = definitions;
-  entry.ok = BuildTabledProgram(entry.built, definitions, body_, layout_);
-  if (entry.ok) return &entry.built;
-  LogMessage(kShaderCompileFailed);
-  return FullProgram();
+  return entry;
 }
 
-void ProgramCache::Release() {
-  for (Entry& entry : entries_) ReleaseTabledProgram(entry.built);
-  entries_.clear();
-  ReleaseTabledProgram(full_);
-  fullFailed_ = false;
+void ProgramCache::PollInFlight(const ProgramPacing& pacing) {
+  const auto poll = [this, &pacing](Build& build) {
+    if (build.state == BuildState::kPending && build.built.program.LinkComplete(pacing.PollsLinks())) {
+      Conclude(build);
+    }
+  };
+  poll(full_);
+  for (Entry& entry : entries_) poll(entry.build);
 }
 
-TabledProgram* ProgramCache::FullProgram() {
-  if (full_.program.GetProgramID() != 0) return &full_;
-  // Tried once: a body that does not build without definitions will not build on the next frame.
-  if (fullFailed_) return nullptr;
-  fullFailed_ = !BuildTabledProgram(full_, "", body_, layout_);
-  return fullFailed_ ? nullptr : &full_;
+void ProgramCache::Begin(Build& build, const std::string& definitions, ProgramPacing& pacing) {
+  ReportUndeclaredUniforms();
+  StartSpecialised(build.built.program, definitions, body_);
+  build.state = BuildState::kPending;
+  const bool complete = build.built.program.LinkComplete(pacing.PollsLinks());
+  pacing.NoteLink(complete);
+  if (complete) Conclude(build);
+}
+
+bool ProgramCache::Await(Build& build) {
+  if (build.state == BuildState::kPending) Conclude(build);
+  return build.state == BuildState::kReady;
+}
+
+void ProgramCache::Conclude(Build& build) {
+  if (!build.built.program.Finish()) {
+    build.state = BuildState::kFailed;
+    failed_ = true;
+    return;
+  }
+  build.built.uniforms.Resolve(build.built.program.GetProgramID(), layout_);
+  build.state = BuildState::kReady;
+}
+
+void ProgramCache::ReportFailures() {
+  if (failed_) LogMessage(kShaderCompileFailed);
+  failed_ = false;
 }
 
 void ProgramCache::ReportUndeclaredUniforms() {

@@ -44,4 +44,8 @@ bool CompileSpecialised(ShaderProgram& program, const std::string& definitions, 
   return program.Compile(shaders::kQuadVertexShader, AssembleFragment(definitions, fragmentBody).c_str());
 }
 
+void StartSpecialised(ShaderProgram& program, const std::string& definitions, const char* fragmentBody) {
+  program.Start(shaders::kQuadVertexShader, AssembleFragment(definitions, fragmentBody).c_str());
+}
+
 }  // namespace fx

@@ -32,5 +32,8 @@ bool CompileWithPrelude(ShaderProgram& program, const char* fragmentBody, const 
 // A build with definitions, paired with the quad vertex shader. A failure writes the compiler's
 // diagnostics to the debug output only; the caller decides what the host hears.
 bool CompileSpecialised(ShaderProgram& program, const std::string& definitions, const char* fragmentBody);
+// The same build started without waiting for the driver (ShaderProgram::Start); Finish tells how
+// it went.
+void StartSpecialised(ShaderProgram& program, const std::string& definitions, const char* fragmentBody);
 
 }  // namespace fx

@@ -22,7 +22,16 @@ const char* StagePrefix(GLenum stage) {
   }
 }
 
+// The test seam's setting; a function's own static, so that a test build's hand-over while its
+// library loads finds it made.
+int& LinkPendingPolls() {
+  static int polls = 0;
+  return polls;
+}
+
 }  // namespace
+
+void ReportLinksPendingFor(int polls) { LinkPendingPolls() = polls > 0 ? polls : 0; }
 
 bool ShaderProgram::Compile(const char* vertexSource, const char* fragmentSource) {
   return Compile(vertexSource, nullptr, fragmentSource);
@@ -44,9 +53,18 @@ bool ShaderProgram::Compile(const char* vertexSource, const char* geometrySource
 void ShaderProgram::AddFeedbackVarying(const std::string& name) { feedbackVaryings_.push_back(name); }
 
 bool ShaderProgram::CompileStage(GLenum stage, const char* source, GLuint& shader) {
-  shader = glCreateShader(stage);
+  shader = StartStage(stage, source);
+  return StageCompiled(stage, shader);
+}
+
+GLuint ShaderProgram::StartStage(GLenum stage, const char* source) {
+  const GLuint shader = glCreateShader(stage);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
+  return shader;
+}
+
+bool ShaderProgram::StageCompiled(GLenum stage, GLuint shader) {
   GLint status = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
   if (status == GL_TRUE) return true;
@@ -60,7 +78,7 @@ bool ShaderProgram::CompileStage(GLenum stage, const char* source, GLuint& shade
   return false;
 }
 
-bool ShaderProgram::Link() {
+void ShaderProgram::StartLink() {
   uniformLocations_.clear();
   program_ = glCreateProgram();
   glAttachShader(program_, vertexShader_);
@@ -74,6 +92,14 @@ bool ShaderProgram::Link() {
                                 GL_INTERLEAVED_ATTRIBS);
   }
   glLinkProgram(program_);
+}
+
+bool ShaderProgram::Link() {
+  StartLink();
+  return Linked();
+}
+
+bool ShaderProgram::Linked() {
   GLint status = GL_FALSE;
   glGetProgramiv(program_, GL_LINK_STATUS, &status);
   if (status == GL_TRUE) return true;
@@ -86,6 +112,32 @@ bool ShaderProgram::Link() {
   return false;
 }
 
+void ShaderProgram::Start(const char* vertexSource, const char* fragmentSource) {
+  vertexShader_ = StartStage(GL_VERTEX_SHADER, vertexSource);
+  fragmentShader_ = StartStage(GL_FRAGMENT_SHADER, fragmentSource);
+  StartLink();
+  pendingPolls_ = LinkPendingPolls();
+}
+
+bool ShaderProgram::LinkComplete(bool pollable) {
+  if (pendingPolls_ > 0) {
+    --pendingPolls_;
+    return false;
+  }
+  if (!pollable) return true;
+  GLint complete = GL_TRUE;
+  glGetProgramiv(program_, GL_COMPLETION_STATUS_KHR, &complete);
+  return complete == GL_TRUE;
+}
+
+bool ShaderProgram::Finish() {
+  pendingPolls_ = 0;
+  const bool built = StageCompiled(GL_VERTEX_SHADER, vertexShader_) &&
+                     StageCompiled(GL_FRAGMENT_SHADER, fragmentShader_) && Linked();
+  if (!built) Release();
+  return built;
+}
+
 void ShaderProgram::Release() {
   for (GLuint* shader : {&vertexShader_, &fragmentShader_, &geometryShader_}) {
     if (*shader != 0) glDeleteShader(*shader);
@@ -94,6 +146,7 @@ void ShaderProgram::Release() {
   if (program_ != 0) glDeleteProgram(program_);
   program_ = 0;
   uniformLocations_.clear();
+  pendingPolls_ = 0;
 }
 
 GLint ShaderProgram::GetUniformLocation(const char* name) {

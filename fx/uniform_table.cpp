@@ -55,6 +55,9 @@ std::vector<std::string> UndeclaredUniforms(const std::string& source, const Uni
   for (const ConstantVec2Array& constant : layout.constants) {
     if (declared.count(constant.name) == 0) missing.emplace_back(constant.name);
   }
+  for (const char* name : layout.initialised) {
+    if (declared.count(name) == 0) missing.emplace_back(name);
+  }
   return missing;
 }
 

@@ -59,18 +59,21 @@ struct ConstantVec2Array {
   std::vector<std::array<float, 2>> values;
 };
 
-// What a program is made of besides its GLSL text: its uniform names in field order, its samplers
-// and its constant arrays.
+// What a program is made of besides its GLSL text: its uniform names in field order, its samplers,
+// its constant arrays, and the uniforms that keep the values their declarations give them (loop
+// bounds a compiler is not to treat as constants); nothing sets those.
 struct UniformLayout {
   std::vector<const char*> names;
   std::vector<SamplerUnit> samplers;
   std::vector<ConstantVec2Array> constants;
+  std::vector<const char*> initialised;
 };
 
 template <class Values, std::size_t N>
 UniformLayout LayoutOf(const std::array<UniformField<Values>, N>& fields, std::vector<SamplerUnit> samplers,
-                       std::vector<ConstantVec2Array> constants = {}) {
-  UniformLayout layout{{}, std::move(samplers), std::move(constants)};
+                       std::vector<ConstantVec2Array> constants = {},
+                       std::vector<const char*> initialised = {}) {
+  UniformLayout layout{{}, std::move(samplers), std::move(constants), std::move(initialised)};
   for (const UniformField<Values>& field : fields) layout.names.push_back(field.name);
   return layout;
 }

@@ -14,6 +14,10 @@ bool PluginEntryPointsLoaded() {
       glCreateProgram != nullptr, glAttachShader != nullptr, glTransformFeedbackVaryings != nullptr,
       glLinkProgram != nullptr, glGetProgramiv != nullptr, glGetProgramInfoLog != nullptr,
       glDeleteProgram != nullptr, glUseProgram != nullptr,
+      // extensions, and timer queries
+      glGetStringi != nullptr, glGenQueries != nullptr, glDeleteQueries != nullptr, glBeginQuery != nullptr,
+      glEndQuery != nullptr, glGetQueryiv != nullptr, glGetQueryObjectiv != nullptr,
+      glGetQueryObjectui64v != nullptr,
       // uniforms
       glGetUniformLocation != nullptr, glUniform1i != nullptr, glUniform1f != nullptr, glUniform2f != nullptr,
       glUniform3f != nullptr, glUniform4f != nullptr, glUniform2fv != nullptr,

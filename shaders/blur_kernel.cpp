@@ -23,8 +23,17 @@ uniform float uSeed;
 #endif
 
 const int kBokehTaps = 48;
-const int kLineTaps = 24;
 const int kFrostTaps = 16;
+// The box's taps either side of its centre, in rows and columns, and a line's taps. A loop whose
+// count the compiler knows is unrolled into one texture read per tap: llvmpipe takes 250 to 800 ms
+// to compile a line's 24 or the box's 49. A loop it cannot count draws up to twice as slow. So the
+// box's rows and a line's groups of four taps are counted by uniforms that keep the constants'
+// values (nothing sets them), and only each row and each group is unrolled.
+const int kBoxReach = 3;
+const int kLineTaps = 24;
+const int kTapGroup = 4;
+uniform int uBoxReach = kBoxReach;
+uniform int uLineTaps = kLineTaps;
 
 // The bokeh spirals at unit radius, the same for every pixel and frame, so the CPU computes them
 // once per program: tap i lies at the golden angle a = (i + 0.5) * 2.39996323, at distance
@@ -39,8 +48,8 @@ float bokehWeight(vec4 col) {
 }
 
 void boxKernel(vec2 asp, inout vec4 s, inout float wsum) {
-  for (int y = -3; y <= 3; ++y) {
-    for (int x = -3; x <= 3; ++x) {
+  for (int y = -uBoxReach; y <= uBoxReach; ++y) {
+    for (int x = -kBoxReach; x <= kBoxReach; ++x) {
       vec2 o = vec2(float(x), float(y)) / 3.0 * uR * asp;
       s += texture(uTex, uv + o);
       wsum += 1.0;
@@ -73,11 +82,13 @@ vec2 spinTap(vec2 p, float t) {
 
 void zoomSpinKernel(inout vec4 s, inout float wsum) {
   vec2 p = uv * uRes - uCenter * uRes;
-  for (int i = 0; i < kLineTaps; ++i) {
-    float t = float(i) / 23.0 - 0.5;
-    vec2 q = SEL_KERNEL == KERNEL_ZOOM ? zoomTap(p, t) : spinTap(p, t);
-    s += texture(uTex, (q + uCenter * uRes) / uRes);
-    wsum += 1.0;
+  for (int group = 0; group < uLineTaps; group += kTapGroup) {
+    for (int k = 0; k < kTapGroup; ++k) {
+      float t = float(group + k) / 23.0 - 0.5;
+      vec2 q = SEL_KERNEL == KERNEL_ZOOM ? zoomTap(p, t) : spinTap(p, t);
+      s += texture(uTex, (q + uCenter * uRes) / uRes);
+      wsum += 1.0;
+    }
   }
 }
 
@@ -88,21 +99,25 @@ vec2 directionStep(vec2 asp) {
 // A line of length uR centred on the pixel, along uDir.
 void motionKernel(vec2 asp, inout vec4 s, inout float wsum) {
   vec2 d = directionStep(asp);
-  for (int i = 0; i < kLineTaps; ++i) {
-    float t = float(i) / 23.0 - 0.5;
-    s += texture(uTex, uv + d * t);
-    wsum += 1.0;
+  for (int group = 0; group < uLineTaps; group += kTapGroup) {
+    for (int k = 0; k < kTapGroup; ++k) {
+      float t = float(group + k) / 23.0 - 0.5;
+      s += texture(uTex, uv + d * t);
+      wsum += 1.0;
+    }
   }
 }
 
 // A trail behind the pixel only, fading from 1 to 0.15, so things look dragged along uDir.
 void smearKernel(vec2 asp, inout vec4 s, inout float wsum) {
   vec2 d = directionStep(asp);
-  for (int i = 0; i < kLineTaps; ++i) {
-    float t = float(i) / 23.0;
-    float w = 1.0 - t * 0.85;
-    s += texture(uTex, uv - d * t) * w;
-    wsum += w;
+  for (int group = 0; group < uLineTaps; group += kTapGroup) {
+    for (int k = 0; k < kTapGroup; ++k) {
+      float t = float(group + k) / 23.0;
+      float w = 1.0 - t * 0.85;
+      s += texture(uTex, uv - d * t) * w;
+      wsum += w;
+    }
   }
 }
 

@@ -94,27 +94,6 @@ float side(float x, float e, float w, bool lower) {
   return lower ? c : 1.0 - c;
 }
 
-// Cell centres are read through srcAt, which comes after pixelSample.
-vec4 srcAt(vec2 p);
-
-// Input colour at the centre of the square or hexagonal cell holding px.
-vec4 pixelSample(vec2 px, bool hex) {
-  float cell = max(uPixel, 1.0);
-  vec2 cc;
-  if (hex) {
-    // Two rectangular lattices, the second shifted by half a period; the nearer lattice point is
-    // the hexagon's centre, and a tie goes to the shifted lattice.
-    vec2 r = vec2(1.0, 1.7320508) * cell;
-    vec2 hh = r * 0.5;
-    vec2 a = mod(px, r) - hh;
-    vec2 b = mod(px - hh, r) - hh;
-    cc = dot(a, a) < dot(b, b) ? px - a : px - b;
-  } else {
-    cc = (floor(px / cell) + 0.5) * cell;
-  }
-  return srcAt(cc);
-}
-
 // Outside the composition these read its nearest border. The input is also kept half a texel
 // inside the picture, so the padding of a texture larger than its picture never shows, whatever
 // the host's filtering. Both read level 0: the host's mipmaps, current or stale, never show.
@@ -127,9 +106,28 @@ vec4 srcAt(vec2 p) {
 // Without a pre-blurred picture uBlur is the input itself.
 vec4 blurAt(vec2 p) { return textureLod(uBlur, clamp(p / uRes, 0.0, 1.0), 0.0); }
 
-// Input colour at the nearest seed; each cell has one seed within its middle 70%. The strict
-// comparison keeps the first of equally near seeds in scan order.
-vec4 crystal(vec2 px) {
+// The treatments below work out where to read and read there in one place each: a compiler
+// inlines every call, and each texture read that is written once keeps the full program (which
+// carries every treatment) small and quick to compile.
+
+// The centre of the square or hexagonal cell holding px.
+vec2 pixelCentre(vec2 px, bool hex) {
+  float cell = max(uPixel, 1.0);
+  if (hex) {
+    // Two rectangular lattices, the second shifted by half a period; the nearer lattice point is
+    // the hexagon's centre, and a tie goes to the shifted lattice.
+    vec2 r = vec2(1.0, 1.7320508) * cell;
+    vec2 hh = r * 0.5;
+    vec2 a = mod(px, r) - hh;
+    vec2 b = mod(px - hh, r) - hh;
+    return dot(a, a) < dot(b, b) ? px - a : px - b;
+  }
+  return (floor(px / cell) + 0.5) * cell;
+}
+
+// The nearest seed; each cell has one seed within its middle 70%. The strict comparison keeps the
+// first of equally near seeds in scan order.
+vec2 crystalSeed(vec2 px) {
   float cell = max(uCell, 2.0);
   vec2 g = floor(px / cell);
   vec2 best = px;
@@ -146,16 +144,19 @@ vec4 crystal(vec2 px) {
       }
     }
   }
-  return srcAt(best);
+  return best;
 }
 
-// Tile colour darkened in the grout lines, with a bevel that lights the left and bottom borders
-// and shades the right and top ones.
-vec4 tiles(vec2 px) {
+vec2 tileCentre(vec2 px) {
+  float cell = max(uCell, 3.0);
+  return (floor(px / cell) + 0.5) * cell;
+}
+
+// The tile colour darkened in the grout lines, with a bevel that lights the left and bottom
+// borders and shades the right and top ones.
+vec4 tileShade(vec2 px, vec4 col) {
   float cell = max(uCell, 3.0);
   vec2 f = fract(px / cell);
-  vec2 cc = (floor(px / cell) + 0.5) * cell;
-  vec4 col = srcAt(cc);
   float e = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
   float grout = smoothstep(0.04, 0.08, e);
   // smoothstep(0.3, 0.0, e), written with ordered edges: 1 on the border, 0 from 0.3 inwards.
@@ -164,15 +165,29 @@ vec4 tiles(vec2 px) {
   return vec4(col.rgb * bev * mix(0.25, 1.0, grout), col.a);
 }
 
-// Input colour at the centroid of the pixel's triangle; each cell is cut by its rising diagonal,
-// and pixels on the diagonal belong to the upper-left triangle.
-vec4 triPix(vec2 px) {
+// The centroid of the pixel's triangle; each cell is cut by its rising diagonal, and pixels on
+// the diagonal belong to the upper-left triangle.
+vec2 triCentre(vec2 px) {
   float cell = max(uCell, 3.0);
   vec2 q = px / cell;
   vec2 g = floor(q);
   vec2 f = fract(q);
   vec2 cen = g + (f.x > f.y ? vec2(2.0, 1.0) : vec2(1.0, 2.0)) / 3.0;
-  return srcAt(cen * cell);
+  return cen * cell;
+}
+
+bool isCellTreatment(int t) {
+  return t == TREATMENT_PIXELATE || t == TREATMENT_HEX_PIXELATE || t == TREATMENT_CRYSTALLIZE ||
+         t == TREATMENT_TILES || t == TREATMENT_TRIANGLE_PIXELATE;
+}
+
+// Where a cell treatment reads the input for px.
+vec2 cellPoint(vec2 px, int t) {
+  if (t == TREATMENT_PIXELATE) return pixelCentre(px, false);
+  if (t == TREATMENT_HEX_PIXELATE) return pixelCentre(px, true);
+  if (t == TREATMENT_CRYSTALLIZE) return crystalSeed(px);
+  if (t == TREATMENT_TILES) return tileCentre(px);
+  return triCentre(px);
 }
 
 // Refraction offset in pixels of the glass treatments: fluted, ripple, otherwise shower.
@@ -212,16 +227,37 @@ bool isGlass(int t) {
   return t == TREATMENT_FLUTED_GLASS || t == TREATMENT_RIPPLE_GLASS || t == TREATMENT_SHOWER_GLASS;
 }
 
+// The treatments that read the pre-blurred picture at px + o, and Chromatic and Ghost at px - o too.
+bool readsAside(int t) { return t == TREATMENT_CHROMATIC || t == TREATMENT_GHOST || isGlass(t); }
+
+vec2 asideOffset(vec2 px, int t) {
+  if (t == TREATMENT_CHROMATIC) {
+    // Red from further out along the ray from the centre, blue from further in.
+    vec2 dir = px - uBC;
+    float len = length(dir);
+    dir = len > 1e-3 ? dir / len : vec2(1.0, 0.0);
+    return dir * uBR * 0.6;
+  }
+  if (t == TREATMENT_GHOST) return uBDir * uBR * 0.5;
+  return glassOff(px, t);
+}
+
 // The treatment's colour at px, given the input colour there.
 vec4 effected(vec2 px, vec4 src) {
   int t = SEL_TREATMENT;
-  if (t == TREATMENT_PIXELATE) return pixelSample(px, false);
-  if (t == TREATMENT_HEX_PIXELATE) return pixelSample(px, true);
-  if (t == TREATMENT_CRYSTALLIZE) return crystal(px);
-  if (t == TREATMENT_TILES) return tiles(px);
-  if (t == TREATMENT_TRIANGLE_PIXELATE) return triPix(px);
+  if (isCellTreatment(t)) {
+    vec4 col = srcAt(cellPoint(px, t));
+    return t == TREATMENT_TILES ? tileShade(px, col) : col;
+  }
 
   vec4 bl = textureLod(uBlur, uv, 0.0);
+  if (readsAside(t)) {
+    vec2 o = asideOffset(px, t);
+    vec4 ahead = blurAt(px + o);
+    if (isGlass(t)) return vec4(ahead.rgb * glassShade(px, t), ahead.a);
+    vec4 behind = blurAt(px - o);
+    return t == TREATMENT_CHROMATIC ? vec4(ahead.r, bl.g, behind.b, bl.a) : mix(ahead, behind, 0.5);
+  }
   if (t == TREATMENT_TILT_SHIFT || t == TREATMENT_IRIS_FOCUS) {
     // Sharp within uFocus of the line (tilt-shift) or the point (iris), fully blurred from
     // uFocus * 2 + 1 on.
@@ -229,30 +265,14 @@ vec4 effected(vec2 px, vec4 src) {
     float d = t == TREATMENT_TILT_SHIFT ? abs(dot(p, vec2(-uBDir.y, uBDir.x))) : length(p);
     return mix(src, bl, smoothstep(uFocus, uFocus * 2.0 + 1.0, d));
   }
-  if (t == TREATMENT_CHROMATIC) {
-    // Red from further out along the ray from the centre, blue from further in.
-    vec2 dir = px - uBC;
-    float len = length(dir);
-    dir = len > 1e-3 ? dir / len : vec2(1.0, 0.0);
-    vec2 o = dir * uBR * 0.6;
-    return vec4(blurAt(px + o).r, bl.g, blurAt(px - o).b, bl.a);
-  }
   if (t == TREATMENT_SOFT_FOCUS) {
     vec4 mm = mix(src, bl, 0.5);
     return vec4(1.0 - (1.0 - mm.rgb) * (1.0 - bl.rgb * 0.5), max(mm.a, bl.a));
-  }
-  if (isGlass(t)) {
-    vec4 g = blurAt(px + glassOff(px, t));
-    return vec4(g.rgb * glassShade(px, t), g.a);
   }
   if (t == TREATMENT_LIGHT_STREAK) {
     // Only highlights above luma 0.55 streak over the sharp input.
     float h = smoothstep(0.55, 1.0, dot(bl.rgb, kLuma));
     return vec4(src.rgb + bl.rgb * h * 1.6, max(src.a, bl.a * h));
-  }
-  if (t == TREATMENT_GHOST) {
-    vec2 o = uBDir * uBR * 0.5;
-    return mix(blurAt(px + o), blurAt(px - o), 0.5);
   }
   return bl;
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "fxhost/pictures/file_kind.h"
 #include "fxhost/platform/child_process.h"
 #include "fxhost/text/number_text.h"
 #include "fxhost/text/time_text.h"
@@ -12,6 +13,14 @@
 namespace fxhost {
 
 std::string LocalFileArgument(const std::string& path) { return "file:" + path; }
+
+std::vector<std::string> InputArguments(const std::string& path) {
+  std::vector<std::string> arguments;
+  if (path.find('%') != std::string::npos && HasPictureName(path))
+    arguments = {"-f", "image2", "-pattern_type", "none"};
+  arguments.insert(arguments.end(), {"-i", LocalFileArgument(path)});
+  return arguments;
+}
 
 namespace {
 
@@ -24,12 +33,18 @@ constexpr const char* kInstallHint = " (fxhost runs Debian's ffmpeg for clips: b
 // What ffprobe reports: each stream's kind, codec, size, rates, frame count, length and turn, and
 // the file's length.
 constexpr const char* kProbeEntries =
-    "stream=codec_type,codec_name,width,height,r_frame_rate,avg_frame_rate,nb_frames,duration:"
-    "stream_side_data=rotation:stream_tags=rotate,DURATION:format=duration";
+    "stream=codec_type,codec_name,width,height,r_frame_rate,avg_frame_rate,nb_frames,duration,"
+    "sample_aspect_ratio:stream_side_data=rotation:stream_tags=rotate,DURATION,alpha_mode:format=duration";
+
+// The codecs whose alpha WebM keeps apart from the picture, and the decoders that read it.
+constexpr std::pair<const char*, const char*> kAlphaDecoders[] = {{"vp8", "libvpx"}, {"vp9", "libvpx-vp9"}};
 
 std::vector<std::string> ProbeCommand(const std::string& path) {
-  return {"ffprobe", "-v",   "error", "-show_entries",        kProbeEntries,
-          "-of",     "json", "-i",    LocalFileArgument(path)};
+  std::vector<std::string> command = {"ffprobe",     "-v",  "error", "-show_entries",
+                                      kProbeEntries, "-of", "json"};
+  const std::vector<std::string> input = InputArguments(path);
+  command.insert(command.end(), input.begin(), input.end());
+  return command;
 }
 
 // ffprobe writes numbers of the container as texts; absent or unreadable ones read as 0.
@@ -57,6 +72,31 @@ double StreamSeconds(const Json& stream) {
                                                                                                    : 0.0;
 }
 
+// "16/15" from ffprobe's "16:15", the other way round for a picture turned by a quarter; empty for
+// square pixels ("1:1") and unknown ones ("0:1", absent).
+std::string PixelAspect(const Json& stream, bool turned) {
+  const std::string text = TextField(stream, "sample_aspect_ratio");
+  const size_t colon = text.find(':');
+  long width = 0;
+  long height = 0;
+  if (colon == std::string::npos || !ParseNumberText(text.substr(0, colon), &width) ||
+      !ParseNumberText(text.substr(colon + 1), &height) || width <= 0 || height <= 0 || width == height)
+    return "";
+  if (turned) std::swap(width, height);
+  return std::to_string(width) + "/" + std::to_string(height);
+}
+
+std::string AlphaDecoder(const Json& stream) {
+  if (!stream.contains("tags") || !stream["tags"].is_object() ||
+      TextField(stream["tags"], "alpha_mode") != "1")
+    return "";
+  const std::string codec = TextField(stream, "codec_name");
+  for (const auto& [name, decoder] : kAlphaDecoders) {
+    if (codec == name) return decoder;
+  }
+  return "";
+}
+
 // Degrees the picture is turned by for display, from the display matrix or the older tag.
 long long Rotation(const Json& stream) {
   if (stream.contains("side_data_list") && stream["side_data_list"].is_array()) {
@@ -73,12 +113,15 @@ bool ReadVideoStream(const Json& stream, ClipInfo* info) {
   info->width = static_cast<int>(NumberField(stream, "width"));
   info->height = static_cast<int>(NumberField(stream, "height"));
   if (info->width <= 0 || info->height <= 0) return false;
-  if (std::llabs(Rotation(stream)) % (2 * kQuarterTurn) == kQuarterTurn) std::swap(info->width, info->height);
+  const bool turned = std::llabs(Rotation(stream)) % (2 * kQuarterTurn) == kQuarterTurn;
+  if (turned) std::swap(info->width, info->height);
   if (!ParseFrameRate(TextField(stream, "avg_frame_rate"), &info->rate) &&
       !ParseFrameRate(TextField(stream, "r_frame_rate"), &info->rate)) {
     return false;
   }
   info->frames = static_cast<long long>(NumberField(stream, "nb_frames"));
+  info->pixelAspect = PixelAspect(stream, turned);
+  info->alphaDecoder = AlphaDecoder(stream);
   info->seconds = StreamSeconds(stream);
   info->secondsOfVideo = info->seconds > 0.0;
   return true;

@@ -19,6 +19,7 @@ std::vector<std::string> RangeArguments(const ClipRange& range) {
 bool ClipReader::Open(const std::string& path, const ClipInfo& info, const FrameRate& rate,
                       const ClipRange& range, std::string* error) {
   path_ = path;
+  start_ = range.start;
   width_ = info.width;
   height_ = info.height;
   frames_ = 0;
@@ -27,8 +28,11 @@ bool ClipReader::Open(const std::string& path, const ClipInfo& info, const Frame
   std::vector<std::string> command = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error"};
   const std::vector<std::string> limits = RangeArguments(range);
   command.insert(command.end(), limits.begin(), limits.end());
-  command.insert(command.end(), {"-i", LocalFileArgument(path), "-map", "0:v:0", "-vf", "fps=" + rate.text,
-                                 "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
+  if (!info.alphaDecoder.empty()) command.insert(command.end(), {"-c:v", info.alphaDecoder});
+  const std::vector<std::string> input = InputArguments(path);
+  command.insert(command.end(), input.begin(), input.end());
+  command.insert(command.end(), {"-map", "0:v:0", "-vf", "fps=" + rate.text, "-f", "rawvideo", "-pix_fmt",
+                                 "rgba", "pipe:1"});
   return decoder_.Start(command, ChildPipe::kFromChild, error);
 }
 
@@ -55,7 +59,7 @@ bool ClipReader::End(size_t bytesRead, std::string* error) {
              std::to_string(static_cast<size_t>(width_) * height_ * kChannels) + " bytes)";
   } else if (frames_ == 0) {
     *error = "ffmpeg decoded no frame of '" + path_ + "'" + (said.empty() ? "" : ": " + said) +
-             " (does --start lie past its end?)";
+             (start_ > 0.0 ? " (does --start lie past its end?)" : "");
   } else {
     ended_ = true;
     complaints_ = said;

@@ -42,6 +42,7 @@ class ClipReader {
 
   ChildProcess decoder_;
   std::string path_;
+  double start_ = 0.0;
   int width_ = 0;
   int height_ = 0;
   long long frames_ = 0;  // read so far

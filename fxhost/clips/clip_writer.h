@@ -1,7 +1,8 @@
 // Frames encoded by ffmpeg into a clip, sent as RGBA over a pipe, with the input clip's sound
 // copied across or encoded anew as its sound plan says. ffmpeg writes into a temporary file beside
-// the result, which replaces the result, with the permissions of the file it replaces, only once
-// ffmpeg finished well: a failed render leaves nothing there.
+// the result (beside its target, for a symbolic link, which stays), which replaces the result,
+// with the permissions of the file it replaces, only once ffmpeg finished well: a failed render
+// leaves nothing there.
 #pragma once
 
 #include <string>
@@ -27,6 +28,9 @@ struct ClipOutput {
   std::string soundFrom;                  // the clip whose sound is used, over `soundRange`
   ClipRange soundRange;
   SoundPlan sound;  // what becomes of that sound; kNone leaves it out
+  // One frame written as a picture of the name's kind (.jpg, .tif ...) rather than a clip.
+  bool onePicture = false;
+  std::string pixelAspect;  // "16/15", the input's pixels' width over their height; empty: square
 };
 
 class ClipWriter {
@@ -46,9 +50,15 @@ class ClipWriter {
   std::string Failure(const std::string& fallback) const;
 
   ChildProcess encoder_;
-  std::string path_;
+  std::string shownPath_;  // as given
+  std::string path_;       // the file replaced: a link's target
   std::string temporary_;
+  int width_ = 0;
+  int height_ = 0;
 };
+
+// False, with *error naming the size and the limit, for a frame larger than ffmpeg takes.
+bool CheckFrameSize(int width, int height, std::string* error);
 
 // ffmpeg's arguments for the clip, written into `temporary`.
 std::vector<std::string> EncodeCommand(const ClipOutput& output, const std::string& temporary);

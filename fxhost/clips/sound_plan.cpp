@@ -1,9 +1,9 @@
 #include "fxhost/clips/sound_plan.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <iterator>
+
+#include "fxhost/pictures/file_kind.h"
 
 namespace fxhost {
 namespace {
@@ -34,16 +34,9 @@ const std::vector<Container>& Containers() {
       {{".avi"}, {"mp3", "mp2", "ac3", "pcm_s16le", "pcm_u8"}, "libmp3lame", false},
       {{".ts", ".m2ts"}, {"aac", "mp3", "mp2", "ac3", "eac3", "opus"}, "aac", false},
       {{".flv"}, {"aac", "mp3"}, "aac", false},
-      {{".gif", ".y4m", ".apng", ".webp", ".png"}, {}, nullptr, false},
+      {{".gif", ".y4m", ".apng", ".webp"}, {}, nullptr, false},
   };
   return containers;
-}
-
-std::string LowerExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
 }
 
 bool Has(const std::vector<const char*>& names, const std::string& name) {
@@ -79,7 +72,7 @@ bool PlanSound(const std::string& outPath, const std::vector<std::string>& input
   const std::string extension = LowerExtension(outPath);
   const Container* container = FindContainer(extension);
   *plan = SoundPlan{};
-  if (container != nullptr && container->usual == nullptr) {
+  if ((container != nullptr && container->usual == nullptr) || HasPictureName(outPath)) {
     if (choice == SoundChoice::kCopy || choice == SoundChoice::kEncode) {
       *error = "--audio " + std::string(choice == SoundChoice::kCopy ? "copy" : "encode") + ": a " +
                extension + " file carries no sound (--audio none leaves it out)";

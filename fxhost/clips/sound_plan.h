@@ -27,7 +27,8 @@ struct SoundPlan {
 // What to do with the input's sound (the codec of each sound stream, none for a picture or a
 // silent clip) for the result at outPath, by its extension. kAuto copies when the container
 // takes every stream's codec, encodes otherwise (with ffmpeg's choice for a container the table
-// does not know), and leaves the sound out, with *note saying so, of a result that carries none;
+// does not know), and leaves the sound out, with *note saying so, of a result that carries none
+// (a picture among them);
 // kCopy is tried as asked. False, with *error, when --audio asks for sound in such a result.
 bool PlanSound(const std::string& outPath, const std::vector<std::string>& inputCodecs, SoundChoice choice,
                SoundPlan* plan, std::string* note, std::string* error);

@@ -9,9 +9,10 @@
 #include "fxhost/command_line/gallery_command.h"
 #include "fxhost/command_line/info_command.h"
 #include "fxhost/command_line/preset_command.h"
+#include "fxhost/command_line/preview_command.h"
 #include "fxhost/command_line/render_command.h"
 #include "fxhost/command_line/testpicture_command.h"
-#include "fxhost/command_line/preview_command.h"
+#include "fxhost/platform/abrupt_end.h"
 #include "fxhost/text/closest_names.h"
 
 namespace fxhost {
@@ -100,7 +101,10 @@ int RunWords(const std::vector<std::string>& words, std::ostream& out, std::ostr
     WriteCommandHelp(*command, out);
     return kExitSuccess;
   }
-  return command->run(options, out, err);
+  WatchCommand(std::string("fxhost ") + command->name + ": ", kExitFailure);
+  const int status = command->run(options, out, err);
+  EndCommandWatch();
+  return status;
 }
 
 }  // namespace

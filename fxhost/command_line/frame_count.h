@@ -16,6 +16,9 @@ namespace fxhost {
 constexpr int kMaxFrames = 100000;
 // The highest --fps; ffmpeg's fps filter would otherwise make billions of frames.
 constexpr double kMaxFrameRate = 1000.0;
+// The lowest: a frame every thousand seconds. ffmpeg's fps filter holds a rate as a fraction of
+// whole numbers, in which a rate far below would be 0.
+constexpr double kMinFrameRate = 0.001;
 
 struct FrameCount {
   int frames = 1;          // the most frames the render takes

@@ -10,7 +10,9 @@
 #include "fxhost/gallery/gallery_cells.h"
 #include "fxhost/gallery/label_font.h"
 #include "fxhost/pictures/file_kind.h"
+#include "fxhost/pictures/memory_budget.h"
 #include "fxhost/pictures/png_io.h"
+#include "fxhost/platform/output_path.h"
 
 namespace fxhost {
 namespace {
@@ -27,6 +29,7 @@ struct GalleryArguments {
   int cellHeight = 0;  // 0: the default cell
   int renderWidth = 0;
   int renderHeight = 0;  // 0: the picture's size
+  std::uint64_t memoryBudget = 0;
 };
 
 bool ReadGalleryArguments(const CommandOptions& options, GalleryArguments* arguments, std::string* error) {
@@ -34,7 +37,9 @@ bool ReadGalleryArguments(const CommandOptions& options, GalleryArguments* argum
          ReadCountOption(options, "--columns", 1, kMaxColumns, &arguments->columns, error) &&
          ReadSizeOption(options, "--size", &arguments->renderWidth, &arguments->renderHeight, error) &&
          ReadSizeOption(options, "--cell", kMaxCellSide, &arguments->cellWidth, &arguments->cellHeight,
-                        error);
+                        error) &&
+         ReadMemoryOption(options, &arguments->memoryBudget, error) &&
+         CheckPngName(options.Value("--out"), "a sheet", error);
 }
 
 // Everything the rendering loop needs, ready: cells, font, layout, the render size.
@@ -53,15 +58,15 @@ std::string Title(const std::string& varied, const std::vector<std::string>& set
 }
 
 bool PlanGallery(const RenderSession& session, const CommandOptions& options,
-                 const GalleryArguments& arguments, const Picture& input, GalleryPlan* plan,
+                 const GalleryArguments& arguments, int inputWidth, int inputHeight, GalleryPlan* plan,
                  std::string* error) {
   const std::vector<ParamDescription>& params = session.Description().params;
   const ParamDescription* varied = FindParam(params, options.Value("--vary"), error);
   if (varied == nullptr || !MakeGalleryCells(params, static_cast<size_t>(varied - params.data()),
                                              arguments.steps, &plan->cells, error))
     return false;
-  plan->renderWidth = arguments.renderWidth > 0 ? arguments.renderWidth : input.width;
-  plan->renderHeight = arguments.renderHeight > 0 ? arguments.renderHeight : input.height;
+  plan->renderWidth = arguments.renderWidth > 0 ? arguments.renderWidth : inputWidth;
+  plan->renderHeight = arguments.renderHeight > 0 ? arguments.renderHeight : inputHeight;
   if (!session.CheckSize("a frame", plan->renderWidth, plan->renderHeight, error)) return false;
   const int cellWidth = arguments.cellWidth > 0 ? arguments.cellWidth : kDefaultCellWidth;
   const int cellHeight =
@@ -76,6 +81,22 @@ bool PlanGallery(const RenderSession& session, const CommandOptions& options,
   plan->layout = LayOutSheet(count, columns, cellWidth, cellHeight);
   plan->title = Title(varied->name, options.Values(kSetOption.name));
   return session.CheckSize("the sheet", plan->layout.width, plan->layout.height, error);
+}
+
+// The picture's decoding, or the drawing of a frame and the sheet, whichever takes more.
+bool CheckGalleryMemory(const PngFile& input, const GalleryPlan& plan, std::uint64_t budget,
+                        std::string* error) {
+  const std::uint64_t drawing = DrawingBytes(std::uint64_t{input.width} * input.height,
+                                             std::uint64_t(PaddedSide(static_cast<int>(input.width))) *
+                                                 PaddedSide(static_cast<int>(input.height)),
+                                             std::uint64_t(plan.renderWidth) * plan.renderHeight) +
+                                SheetBytes(std::uint64_t(plan.layout.width) * plan.layout.height);
+  return CheckBudget(InputPictureBytes(input, drawing), budget,
+                     "a gallery of " + InputPictureText(input) + " with frames of " +
+                         std::to_string(plan.renderWidth) + " x " + std::to_string(plan.renderHeight) +
+                         " on a sheet of " + std::to_string(plan.layout.width) + " x " +
+                         std::to_string(plan.layout.height),
+                     error);
 }
 
 // Settings given with --set for what the cells set have no effect; say so once.
@@ -119,19 +140,32 @@ int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostrea
     WriteUsageError(GalleryCommand(), error, err);
     return kExitUsage;
   }
-  if (!CheckInputFile(options.Value("--in"), &error)) {
+  if (!CheckInputFile(options.Value("--in"), &error) || !CheckWritablePath(options.Value("--out"), &error)) {
     err << "fxhost gallery: " << error << "\n";
     return kExitFailure;
   }
   RenderSession session;
   ParamSettings settings;
-  Picture input;
-  const int status = ReadRenderInputs(GalleryCommand(), options, &session, &settings, &input, err);
+  PngFile file;
+  int status = OpenRenderSession(GalleryCommand(), options, &session, &settings, err);
+  if (status == kExitSuccess)
+    status = OpenInputPicture(GalleryCommand(), options.Value("--in"), &session, &file, err);
   if (status != kExitSuccess) return status;
+  const std::string inputs = InputsNote(session.Description());
+  if (!inputs.empty()) err << "fxhost gallery: " << inputs << "\n";
   GalleryPlan plan;
+  if (!PlanGallery(session, options, arguments, static_cast<int>(file.width), static_cast<int>(file.height),
+                   &plan, &error) ||
+      !CheckGalleryMemory(file, plan, arguments.memoryBudget, &error)) {
+    session.Close();
+    err << "fxhost gallery: " << error << "\n";
+    return kExitFailure;
+  }
+  Picture input;
+  status = DecodeInputPicture(GalleryCommand(), file, DamagedPicture::kFail, &session, &input, err);
+  if (status != kExitSuccess) return status;
   LabelFont font;
-  bool made = PlanGallery(session, options, arguments, input, &plan, &error) &&
-              font.Open(LabelPixels(plan.layout.cellHeight), &error);
+  bool made = font.Open(LabelPixels(plan.layout.cellHeight), &error);
   if (made) {
     NoteOverriddenSettings(settings, plan, err);
     ContactSheet sheet(plan.layout);
@@ -153,7 +187,8 @@ const Command& GalleryCommand() {
       "render a picture once per value of one parameter into a labelled contact sheet",
       {{"--in", "PICTURE.png", "the picture: any PNG, sides up to the OpenGL context's largest texture",
         true},
-       {"--out", "SHEET.png", "where the sheet goes; it appears whole or not at all", true},
+       {"--out", "SHEET.png", "where the sheet goes, a name ending in .png; it appears whole or not at all",
+        true},
        {"--vary", "\"Name\"",
         "the parameter that changes from cell to cell: every option of an option parameter, off and on of a "
         "boolean, evenly spaced values from minimum to maximum of a number; a colour group by its first name "
@@ -166,7 +201,8 @@ const Command& GalleryCommand() {
        {"--cell", "WxH",
         "the size of each cell, sides 1 to 2048 (default 320 wide at the frame's aspect); frames keep their "
         "aspect inside it"},
-       {"--size", "WxH", "the size each frame is rendered at (default: the picture's size)"}},
+       {"--size", "WxH", "the size each frame is rendered at (default: the picture's size)"},
+       kMemoryOption},
       "Each cell is one new instance of the plugin with the --set settings and then the cell's value, one "
       "frame at host time 0. Transparent parts of a frame show a checkerboard. The sheet is written without "
       "alpha. The labels are in DejaVu Sans, built into fxhost, so a sheet is the same file on every "

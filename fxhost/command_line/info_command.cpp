@@ -4,8 +4,10 @@
 #include <cmath>
 #include <iomanip>
 
+#include "fxhost/command_line/command_help.h"
 #include "fxhost/ffgl/description_json.h"
 #include "fxhost/text/number_text.h"
+#include "fxhost/text/utf8_text.h"
 
 namespace fxhost {
 namespace {
@@ -60,6 +62,7 @@ void WriteCapabilities(const Capabilities& capabilities, std::ostream& out) {
 // "0 Rectangle, 1 Square, ..." wrapped below the parameter's name.
 void WriteOptions(const ParamDescription& param, size_t indent, std::ostream& out) {
   std::string line(indent, ' ');
+  if (param.options.empty()) line += "(no options: nothing to set)";
   for (size_t i = 0; i < param.options.size(); ++i) {
     const std::string entry =
         std::to_string(i) + " " + param.options[i] + (i + 1 < param.options.size() ? "," : "");
@@ -73,6 +76,12 @@ void WriteOptions(const ParamDescription& param, size_t indent, std::ostream& ou
   out << line << "\n";
 }
 
+// The text and spaces after it to fill `width` characters, however many bytes each takes.
+std::string Padded(const std::string& text, size_t width) {
+  const size_t shown = CharacterCount(text);
+  return text + std::string(width > shown ? width - shown : 0, ' ');
+}
+
 struct Columns {
   size_t name = 0;
   size_t defaultText = 0;  // of the parameters that show a range after it
@@ -81,25 +90,25 @@ struct Columns {
 Columns MeasureColumns(const std::vector<ParamDescription>& params) {
   Columns columns;
   for (const ParamDescription& param : params) {
-    columns.name = std::max(columns.name, param.name.size());
+    columns.name = std::max(columns.name, CharacterCount(param.name));
     if (HasRange(param))
-      columns.defaultText = std::max(columns.defaultText, ("default " + DefaultText(param)).size());
+      columns.defaultText = std::max(columns.defaultText, CharacterCount("default " + DefaultText(param)));
   }
   return columns;
 }
 
 void WriteParam(const ParamDescription& param, const Columns& columns, std::ostream& out) {
-  out << "  " << std::setw(3) << param.index << "  " << std::left << std::setw(static_cast<int>(columns.name))
-      << param.name << "  " << std::setw(kKindWidth) << ParamKindName(param.type);
+  out << "  " << std::setw(3) << param.index << "  " << Padded(param.name, columns.name) << "  "
+      << Padded(ParamKindName(param.type), kKindWidth);
   const std::string defaultText = "default " + DefaultText(param);
   if (HasRange(param)) {
-    out << std::setw(static_cast<int>(columns.defaultText)) << defaultText << std::right << "  range "
-        << NumberText(param.minimum) << " to " << NumberText(param.maximum);
+    out << Padded(defaultText, columns.defaultText) << "  range " << NumberText(param.minimum) << " to "
+        << NumberText(param.maximum);
   } else {
-    out << defaultText << std::right;
+    out << defaultText;
   }
   out << "\n";
-  if (!param.options.empty()) WriteOptions(param, 2 + 3 + 2 + columns.name + 2, out);
+  if (param.type == FF_TYPE_OPTION) WriteOptions(param, 2 + 3 + 2 + columns.name + 2, out);
 }
 
 // Groups in the order of their first parameter; parameters keep their order within a group.
@@ -111,6 +120,25 @@ std::vector<std::string> GroupsInOrder(const std::vector<ParamDescription>& para
   return groups;
 }
 
+// The parameters fxhost names by their index, since the plugin gives them no name or one that
+// another parameter has.
+void WriteRenamed(const std::vector<ParamDescription>& params, std::ostream& out) {
+  std::string renamed;
+  for (const ParamDescription& param : params) {
+    if (param.name == param.pluginName) continue;
+    renamed += std::string(renamed.empty() ? "" : ", ") + "'" + param.name + "' (" +
+               (param.pluginName.empty() ? std::string("no name") : "'" + param.pluginName + "'") + ")";
+  }
+  if (renamed.empty()) return;
+  out << "\n"
+      << Wrapped(
+             "Named by their index, since the plugin gives them no name or one that another parameter "
+             "has: " +
+                 renamed + ".",
+             0, kLineWidth)
+      << "\n";
+}
+
 void WriteParams(const std::vector<ParamDescription>& params, std::ostream& out) {
   out << "\nParameters (" << params.size() << ")\n";
   const Columns columns = MeasureColumns(params);
@@ -120,6 +148,7 @@ void WriteParams(const std::vector<ParamDescription>& params, std::ostream& out)
       if (param.group == group) WriteParam(param, columns, out);
     }
   }
+  WriteRenamed(params, out);
 }
 
 }  // namespace
@@ -161,10 +190,13 @@ const Command& InfoCommand() {
       "show a plugin's identity, capabilities and parameters",
       {{"--json", "",
         "the same as one JSON object, for programs: \"plugin\", \"capabilities\" and \"parameters\", each "
-        "parameter with its index, name, group, type, default, range (minimum and maximum) or option names",
+        "parameter with its index, name, group, type, default, range (minimum and maximum) or option names, "
+        "and plugin_name where the plugin's own name is not the one fxhost takes",
         false, false, true}},
       "Parameters are listed by group with their index, kind, default, range and options. Their names "
-      "are the ones --set and --vary take.",
+      "are the ones --set, --vary and presets take. A parameter that the plugin gives no name, or a name "
+      "that another parameter has too, is named by its index: 'Amount #3', or '#3' without a name. Texts "
+      "that are not UTF-8 are shown with their ill-formed bytes replaced (U+FFFD).",
       "fxhost info \"build/Olvanworks Veilmark4.so\"\n"
       "fxhost info \"build/Olvanworks Veilmark4.so\" --json",
       RunInfo};

@@ -1,6 +1,7 @@
 #include "fxhost/command_line/preset_command.h"
 
 #include "fxhost/command_line/render_inputs.h"
+#include "fxhost/platform/output_path.h"
 #include "fxhost/presets/preset_settings.h"
 
 namespace fxhost {
@@ -37,12 +38,16 @@ void KeepKeys(const std::string& presetPath, const ParamSettings& settings, Pres
 }
 
 int RunPreset(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
+  std::string error;
+  if (!CheckWritablePath(options.Value("--out"), &error)) {
+    err << "fxhost preset: " << error << "\n";
+    return kExitFailure;
+  }
   RenderSession session;
   ParamSettings settings;
   const int status = OpenRenderSession(PresetCommand(), options, &session, &settings, err);
   if (status != kExitSuccess) return status;
   std::vector<float> values;
-  std::string error;
   bool written = InstanceValues(session, settings, &values, &error);
   if (written) {
     Preset preset = PresetOfValues(session.Description(), values);
@@ -66,12 +71,12 @@ const Command& PresetCommand() {
        kPresetOption,
        kSetOption},
       "The values are those a new instance of the plugin holds after the settings (read back with FFGL "
-      "get-parameter), so clamped values are written as the plugin keeps them. Options are written by name, "
-      "booleans as on or off, a colour group as #rrggbbaa when that form gives back the very same values "
-      "(its "
-      "four numbers otherwise), numbers in their shortest exact form; parameters with keyframes in the given "
-      "preset keep them. A preset names its plugin by the four-character code and loads only into that "
-      "plugin.\n"
+      "get-parameter), so clamped values are written as the plugin keeps them. Options are written by name "
+      "(by index where two options share a name), booleans as on or off, a colour group as #rrggbbaa when "
+      "that form gives back the very same values (its four numbers otherwise), numbers in their shortest "
+      "exact form; parameters with keyframes in the given preset keep them. Text and event parameters, and "
+      "option parameters without options, hold nothing a preset keeps and are left out. A preset names its "
+      "plugin by the four-character code and loads only into that plugin.\n"
       "A keyframed parameter is a list of [time in seconds, value] pairs: numbers and colours move linearly "
       "between keys, options and booleans hold until the next key.",
       "fxhost preset \"build/Olvanworks Veilmark4.so\" --out circle.json \\\n"

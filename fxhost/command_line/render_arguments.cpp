@@ -2,6 +2,7 @@
 
 #include "fxhost/clips/video_options.h"
 #include "fxhost/command_line/frame_count.h"
+#include "fxhost/command_line/render_inputs.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/text/number_text.h"
 #include "fxhost/text/time_text.h"
@@ -25,6 +26,12 @@ bool ReadRate(const CommandOptions& options, RenderArguments* arguments, std::st
     *error = ValueError("--fps", text, "a rate above 0 (a number, or N/D as 30000/1001)");
     return false;
   }
+  if (arguments->rate.perSecond < kMinFrameRate) {
+    *error = "--fps '" + text + "' is below " + NumberText(kMinFrameRate) +
+             ", the fewest frames per second fxhost renders (a frame every " +
+             NumberText(1.0 / kMinFrameRate) + " s)";
+    return false;
+  }
   if (arguments->rate.perSecond <= kMaxFrameRate) return true;
   *error = "--fps '" + text + "' is above " + NumberText(kMaxFrameRate) +
            ", the most frames per second fxhost renders";
@@ -38,6 +45,11 @@ bool ReadTime(const CommandOptions& options, const std::string& name, bool above
   const std::string text = options.Value(name);
   double read = 0.0;
   const NumberReading reading = ReadSecondsText(text, &read);
+  if (reading == NumberReading::kNumber && read > kMostSeconds) {
+    *error = name + " '" + text + "' is longer than ffmpeg takes (at most " + NumberText(kMostSeconds, 13) +
+             " s, about 292,000 years)";
+    return false;
+  }
   if (reading == NumberReading::kNumber && (!above || read > 0.0)) {
     *seconds = read;
     return true;
@@ -77,12 +89,20 @@ bool ReadEncoding(const CommandOptions& options, RenderArguments* arguments, std
 bool ReadRenderArguments(const CommandOptions& options, RenderArguments* arguments, std::string* error) {
   if (!ReadSizeOption(options, "--size", &arguments->width, &arguments->height, error) ||
       !ReadCountOption(options, "--frames", 1, kMaxFrames, &arguments->frames, error) ||
-      !ReadTimes(options, arguments, error) || !ReadEncoding(options, arguments, error)) {
+      !ReadTimes(options, arguments, error) || !ReadEncoding(options, arguments, error) ||
+      !ReadMemoryOption(options, &arguments->memoryBudget, error)) {
     return false;
   }
   arguments->keepGoing = options.Has("--keep-going");
   arguments->quiet = options.Has("--quiet");
   const std::string out = options.Value("--out");
+  const std::string several = SeveralFilesKind(out);
+  if (!several.empty()) {
+    *error = "--out '" + out + "': ffmpeg writes " + several +
+             " as several files (the list and its pieces), which fxhost cannot put in place whole; render a "
+             ".mp4 or .ts and make the list from it with ffmpeg";
+    return false;
+  }
   if (!HasPngName(out) && NameExtension(out).empty()) {
     *error = "--out '" + out +
              "' has no extension to tell the kind of file: .png for the last frame as a "

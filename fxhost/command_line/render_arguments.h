@@ -3,6 +3,7 @@
 // the encoder options, the sound and whether a damaged clip is rendered all the same.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct RenderArguments {
   SoundChoice sound = SoundChoice::kAuto;
   bool keepGoing = false;
   bool quiet = false;
+  std::uint64_t memoryBudget = 0;
 };
 
 // False, with *error naming the option, its text and what it should be.

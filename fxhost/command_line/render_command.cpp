@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "fxhost/clips/clip_writer.h"
 #include "fxhost/command_line/command_help.h"
 #include "fxhost/command_line/frame_count.h"
 #include "fxhost/command_line/render_arguments.h"
 #include "fxhost/command_line/render_inputs.h"
 #include "fxhost/command_line/render_plan.h"
+#include "fxhost/ffgl/render_job.h"
 #include "fxhost/pictures/file_kind.h"
+#include "fxhost/pictures/memory_budget.h"
 #include "fxhost/platform/interruption.h"
+#include "fxhost/platform/output_path.h"
 
 namespace fxhost {
 namespace {
@@ -22,6 +26,43 @@ ClipRange SoundRange(const RenderArguments& arguments, const FrameRate& rate) {
     range.seconds = range.seconds > 0.0 ? std::min(range.seconds, seconds) : seconds;
   }
   return range;
+}
+
+std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+int OutputSide(int given, int input) { return given > 0 ? given : input; }
+
+std::string OutputSizeText(int inWidth, int inHeight, const RenderArguments& arguments) {
+  return SizeText(OutputSide(arguments.width, inWidth), OutputSide(arguments.height, inHeight));
+}
+
+// What drawing frames takes for an input of the size, at the output's.
+std::uint64_t DrawingFor(int inWidth, int inHeight, const RenderArguments& arguments) {
+  return DrawingBytes(
+      std::uint64_t(inWidth) * inHeight, std::uint64_t(PaddedSide(inWidth)) * PaddedSide(inHeight),
+      std::uint64_t(OutputSide(arguments.width, inWidth)) * OutputSide(arguments.height, inHeight));
+}
+
+// The --in picture, decoded once its decoding and drawing were held to the budget.
+int ReadPicture(const RenderArguments& arguments, const std::string& path, RenderSession* session,
+                Picture* picture, std::ostream& err) {
+  PngFile file;
+  const int status = OpenInputPicture(RenderCommand(), path, session, &file, err);
+  if (status != kExitSuccess) return status;
+  const int width = static_cast<int>(file.width);
+  const int height = static_cast<int>(file.height);
+  std::string error;
+  if (!CheckBudget(InputPictureBytes(file, DrawingFor(width, height, arguments)), arguments.memoryBudget,
+                   "rendering " + InputPictureText(file) + " at " + OutputSizeText(width, height, arguments),
+                   &error)) {
+    err << "fxhost render: " << error << "\n";
+    session->Close();
+    return kExitFailure;
+  }
+  return DecodeInputPicture(
+      RenderCommand(), file,
+      arguments.keepGoing ? DamagedPicture::kKeepGoing : DamagedPicture::kFailUnlessKeptGoing, session,
+      picture, err);
 }
 
 bool PlanFrames(const RenderArguments& arguments, RenderPlan* plan, std::string* error) {
@@ -51,7 +92,12 @@ bool PlanInput(RenderSession* session, const CommandOptions& options, const Rend
     return PlanFrames(arguments, plan, error);
   }
   if (!ProbeClip(plan->inPath, &plan->clip, error) ||
-      !session->CheckSize("the clip's picture", plan->clip.width, plan->clip.height, error)) {
+      !session->CheckSize("the clip's picture", plan->clip.width, plan->clip.height, error) ||
+      !CheckBudget(DrawingFor(plan->clip.width, plan->clip.height, arguments), arguments.memoryBudget,
+                   "rendering the " + SizeText(plan->clip.width, plan->clip.height) + " clip '" +
+                       plan->inPath + "' at " +
+                       OutputSizeText(plan->clip.width, plan->clip.height, arguments),
+                   error)) {
     return false;
   }
   plan->range = arguments.range;
@@ -62,11 +108,13 @@ bool PlanInput(RenderSession* session, const CommandOptions& options, const Rend
 bool PlanOutput(const CommandOptions& options, const RenderArguments& arguments, RenderPlan* plan,
                 std::string* error) {
   plan->outPath = options.Value("--out");
-  plan->clipOut = !HasPngName(plan->outPath);
+  plan->output = OutputKindOf(plan->outPath);
   plan->codec = arguments.codec;
   plan->videoOptions = arguments.videoOptions;
   plan->keepGoing = arguments.keepGoing;
   plan->soundRange = SoundRange(arguments, plan->rate);
+  // Pixels keep their shape where the frame keeps its size.
+  if (plan->clipIn && arguments.width == 0) plan->pixelAspect = plan->clip.pixelAspect;
   return PlanSound(plan->outPath, plan->clip.soundCodecs, arguments.sound, &plan->sound, &plan->soundNote,
                    error);
 }
@@ -75,12 +123,11 @@ bool PlanRender(RenderSession* session, const CommandOptions& options, const Ren
                 RenderPlan* plan, std::string* error) {
   if (!PlanInput(session, options, arguments, plan, error) || !PlanOutput(options, arguments, plan, error))
     return false;
-  const int inWidth = plan->clipIn ? plan->clip.width : plan->picture.width;
-  const int inHeight = plan->clipIn ? plan->clip.height : plan->picture.height;
-  plan->width = arguments.width > 0 ? arguments.width : inWidth;
-  plan->height = arguments.height > 0 ? arguments.height : inHeight;
+  plan->width = OutputSide(arguments.width, plan->clipIn ? plan->clip.width : plan->picture.width);
+  plan->height = OutputSide(arguments.height, plan->clipIn ? plan->clip.height : plan->picture.height);
   plan->progress = !arguments.quiet && (plan->clipIn || plan->frames > 1);
-  return session->CheckSize("an output", plan->width, plan->height, error);
+  return session->CheckSize("an output", plan->width, plan->height, error) &&
+         (plan->output == OutputKind::kPng || CheckFrameSize(plan->width, plan->height, error));
 }
 
 int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
@@ -92,7 +139,7 @@ int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream
     WriteUsageError(RenderCommand(), error, err);
     return kExitUsage;
   }
-  if (!CheckInputFile(options.Value("--in"), &error)) {
+  if (!CheckInputFile(options.Value("--in"), &error) || !CheckWritablePath(options.Value("--out"), &error)) {
     err << "fxhost render: " << error << "\n";
     return kExitFailure;
   }
@@ -100,9 +147,11 @@ int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream
   ParamSettings settings;
   int status = OpenRenderSession(RenderCommand(), options, &session, &settings, err);
   if (status != kExitSuccess) return status;
+  const std::string inputs = InputsNote(session.Description());
+  if (!inputs.empty()) err << "fxhost render: " << inputs << "\n";
   RenderPlan plan;
   if (IsPngFile(options.Value("--in"))) {
-    status = ReadInputPicture(RenderCommand(), options.Value("--in"), &session, &plan.picture, err);
+    status = ReadPicture(arguments, options.Value("--in"), &session, &plan.picture, err);
     if (status != kExitSuccess) return status;
   }
   bool rendered = PlanRender(&session, options, arguments, &plan, &error);
@@ -146,16 +195,18 @@ const Command& RenderCommand() {
         "the most frames to render, up to 100000, the most any render makes (default: one for a picture, "
         "every frame of a clip)"},
        {"--fps", "F",
-        "frame rate, a number or N/D up to 1000 (default: the clip's, or 60 for a picture); a clip is "
-        "resampled to it"},
+        "frame rate, a number or N/D from 0.001 to 1000 (default: the clip's, or 60 for a picture); a clip "
+        "is resampled to it"},
        {"--codec", "NAME",
         "the video encoder by ffmpeg's name, such as ffv1, libx264 or prores_ks (default: ffmpeg's choice "
         "for the file type, in 4:2:0 colour without alpha, transparent parts over black); with a codec, "
         "frames carry straight alpha, kept where the codec has it"},
        {"--video-option", "KEY=VALUE",
-        "an option of ffmpeg's video encoder and its value, passed as -KEY VALUE: crf=18, preset=slow, "
-        "b:v=8M, x264-params=keyint=60. Options that fxhost sets itself are refused with the option of "
-        "fxhost that sets them",
+        "an option of ffmpeg's video encoder (or of the result's format, as movflags=+faststart) and its "
+        "value, passed as -KEY VALUE: crf=18, preset=slow, b:v=8M, x264-params=keyint=60. Options that "
+        "fxhost sets itself are refused in any spelling (c:v:0, r:v) with the option of fxhost that sets "
+        "them, and so are filters (vf), options of ffmpeg itself (loglevel, progress, pass) and options of "
+        "other streams (b:a)",
         false, true},
        {"--audio", "copy|encode|none",
         "the input clip's sound: copied as it is, encoded anew with the container's usual codec (AAC for "
@@ -163,9 +214,10 @@ const Command& RenderCommand() {
         "sound's codec, encode when it does not; a result that carries no sound (.gif, .y4m, .png) leaves "
         "it out with a note"},
        {"--keep-going", "",
-        "write the result of a damaged clip (decoding errors, or fewer frames than it says it holds) and "
-        "warn, instead of failing",
+        "write the result of a damaged clip (decoding errors, or fewer frames than it says it holds) or PNG "
+        "(wrong checksums, broken or missing data) as far as it decodes, and warn, instead of failing",
         false, false, true},
+       kMemoryOption,
        {"--quiet", "", "no progress line", false, false, true}},
       "Frame i is rendered at host time i / F seconds (FFGL set-time), however long it takes, so an effect "
       "that follows host time renders the same on any machine; keyframes of a preset are evaluated at that "

@@ -39,17 +39,7 @@ class PlannedFeed : public FrameFeed {
 
   bool Open(std::string* error) {
     if (plan_.clipIn && !reader_.Open(plan_.inPath, plan_.clip, plan_.rate, plan_.range, error)) return false;
-    if (!plan_.clipOut) return true;
-    const ClipOutput output{plan_.outPath,
-                            plan_.width,
-                            plan_.height,
-                            plan_.rate,
-                            plan_.codec,
-                            plan_.videoOptions,
-                            plan_.clipIn ? plan_.inPath : std::string(),
-                            plan_.soundRange,
-                            plan_.sound};
-    return writer_.Open(output, error);
+    return plan_.output != OutputKind::kClip || OpenWriter(error);
   }
 
   bool Input(int index, FrameRunner* runner, std::string* error) override {
@@ -72,7 +62,7 @@ class PlannedFeed : public FrameFeed {
   }
 
   bool Output(int index, const FrameRunner& runner, std::string* error) override {
-    if (!plan_.clipOut) {
+    if (plan_.output != OutputKind::kClip) {
       // The last frame of a clip is known only when the clip ends, so each is kept.
       if (plan_.clipIn || index + 1 == plan_.frames) {
         last_ = runner.ReadOutput();
@@ -100,7 +90,11 @@ class PlannedFeed : public FrameFeed {
                " frames rendered.";
       return false;
     }
-    if (plan_.clipOut) return writer_.Finish(error);
+    if (plan_.output == OutputKind::kClip) return writer_.Finish(error);
+    if (plan_.output == OutputKind::kPicture) {
+      if (!plan_.codec.empty()) Unpremultiply(&last_);
+      return OpenWriter(error) && writer_.Write(last_, error) && writer_.Finish(error);
+    }
     Unpremultiply(&last_);
     return WritePng(plan_.outPath, last_, error);
   }
@@ -111,6 +105,22 @@ class PlannedFeed : public FrameFeed {
   }
 
  private:
+  // ffmpeg started on the result: every frame of a clip, or the last one as a picture.
+  bool OpenWriter(std::string* error) {
+    const ClipOutput output{plan_.outPath,
+                            plan_.width,
+                            plan_.height,
+                            plan_.rate,
+                            plan_.codec,
+                            plan_.videoOptions,
+                            plan_.clipIn ? plan_.inPath : std::string(),
+                            plan_.soundRange,
+                            plan_.sound,
+                            plan_.output == OutputKind::kPicture,
+                            plan_.pixelAspect};
+    return writer_.Open(output, error);
+  }
+
   const RenderPlan& plan_;
   ProgressReport* progress_;
   ClipReader reader_;

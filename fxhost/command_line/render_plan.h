@@ -11,6 +11,7 @@
 #include "fxhost/clips/sound_plan.h"
 #include "fxhost/ffgl/param_assignment.h"
 #include "fxhost/ffgl/render_session.h"
+#include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/picture.h"
 
 namespace fxhost {
@@ -32,14 +33,16 @@ struct RenderPlan {
   bool keepGoing = false;
   int width = 0;
   int height = 0;
-  // Out: a PNG of the last frame, or a clip when clipOut, with the input's sound over soundRange.
-  bool clipOut = false;
+  // Out: the last frame as a PNG or another picture, or a clip with the input's sound over
+  // soundRange.
+  OutputKind output = OutputKind::kPng;
   std::string outPath;
   std::string codec;
   std::vector<std::string> videoOptions;
   SoundPlan sound;
   ClipRange soundRange;
-  std::string soundNote;  // when the input's sound is left out, why
+  std::string soundNote;    // when the input's sound is left out, why
+  std::string pixelAspect;  // the input clip's, kept when the output has its size; empty: square
   bool progress = true;
 };
 

@@ -1,8 +1,12 @@
 #include "fxhost/command_line/testpicture_command.h"
 
 #include "fxhost/command_line/command_help.h"
+#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/pictures/file_kind.h"
+#include "fxhost/pictures/memory_budget.h"
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/pictures/test_picture.h"
+#include "fxhost/platform/output_path.h"
 
 namespace fxhost {
 namespace {
@@ -10,12 +14,18 @@ namespace {
 int RunTestPicture(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
   int width = kTestPictureWidth;
   int height = kTestPictureHeight;
+  std::uint64_t budget = 0;
   std::string error;
-  if (!ReadSizeOption(options, "--size", &width, &height, &error)) {
+  if (!ReadSizeOption(options, "--size", &width, &height, &error) ||
+      !CheckPngName(options.Value("--out"), "the test picture", &error) ||
+      !ReadMemoryOption(options, &budget, &error)) {
     WriteUsageError(TestPictureCommand(), error, err);
     return kExitUsage;
   }
-  if (!WritePng(options.Value("--out"), MakeTestPicture(width, height), &error)) {
+  if (!CheckWritablePath(options.Value("--out"), &error) ||
+      !CheckBudget(DrawingBytes(0, 0, std::uint64_t(width) * height), budget,
+                   "a test picture of " + std::to_string(width) + " x " + std::to_string(height), &error) ||
+      !WritePng(options.Value("--out"), MakeTestPicture(width, height), &error)) {
     err << "fxhost testpicture: " << error << "\n";
     return kExitFailure;
   }
@@ -29,8 +39,9 @@ const Command& TestPictureCommand() {
       "testpicture",
       {},
       "write the project's test picture",
-      {{"--out", "FILE.png", "where the picture goes", true},
-       {"--size", "WxH", "its size (default 1280x720)"}},
+      {{"--out", "FILE.png", "where the picture goes, a name ending in .png", true},
+       {"--size", "WxH", "its size (default 1280x720)"},
+       kMemoryOption},
       "Colour bars, a grey ramp, a fine grid, sharp shapes, point highlights on a dark ground and a hue "
       "sweep, laid out in fractions of the size so that the picture reads the same at any size. Nothing in "
       "it is symmetric, so a flipped or mirrored result shows.",

@@ -36,6 +36,7 @@ Json ParamJson(const ParamDescription& param) {
   Json json = {{"index", param.index},    {"name", param.name},
                {"group", param.group},    {"type", ParamKindName(param.type)},
                {"type_code", param.type}, {"default", DefaultValue(param)}};
+  if (param.name != param.pluginName) json["plugin_name"] = param.pluginName;
   if (param.type == FF_TYPE_OPTION) {
     json["options"] = param.options;
   } else if (param.type != FF_TYPE_BOOLEAN && !IsTextType(param.type)) {

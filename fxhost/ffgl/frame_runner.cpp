@@ -102,8 +102,8 @@ FFGLViewportStruct FrameRunner::Viewport() const {
 
 FFUInt32 FrameRunner::Process(const PluginLibrary& plugin, FFInstanceID instance) const {
   FFGLTextureStruct record = inputRecord_;
-  FFGLTextureStruct* inputs[] = {&record};
-  const ProcessOpenGLStruct frame{1, inputs, outputFramebuffer_};
+  std::vector<FFGLTextureStruct*> inputs(inputCount_, &record);
+  const ProcessOpenGLStruct frame{inputCount_, inputs.data(), outputFramebuffer_};
   glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
   glViewport(0, 0, outputWidth_, outputHeight_);
   const FFUInt32 result = plugin.ProcessFrame(instance, &frame);

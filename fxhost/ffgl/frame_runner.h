@@ -33,6 +33,10 @@ class FrameRunner {
   // Replaces the output with another size (the input stays).
   bool ResizeOutput(int outputWidth, int outputHeight, std::string* error);
 
+  // The one input is given as each of `count` inputs (1 to kMaxInputs), for a plugin that needs
+  // more than one (a mixer); one unless set.
+  void SetInputCount(FFUInt32 count) { inputCount_ = count; }
+
   // Binds the output and its viewport, as a host does, and asks the instance to draw.
   FFUInt32 Process(const PluginLibrary& plugin, FFInstanceID instance) const;
 
@@ -55,6 +59,7 @@ class FrameRunner {
   int outputWidth_ = 0;
   int outputHeight_ = 0;
   FFGLTextureStruct inputRecord_{};
+  FFUInt32 inputCount_ = 1;
 };
 
 }  // namespace fxhost

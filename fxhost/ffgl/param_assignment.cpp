@@ -78,18 +78,28 @@ bool ParseNumber(const ParamDescription& param, const std::string& text, Reading
 
 bool ParseOption(const ParamDescription& param, const std::string& text, Reading* reading,
                  std::string* error) {
+  if (param.options.empty()) {
+    *error = Quoted(param.name) + " is an option parameter without options: the plugin offers nothing to set";
+    return false;
+  }
   const auto named = std::find(param.options.begin(), param.options.end(), text);
   if (named != param.options.end()) {
+    const auto again = std::find(named + 1, param.options.end(), text);
+    if (again != param.options.end()) {
+      *error = Quoted(param.name) + " has more than one option named " + Quoted(text) + " (" +
+               std::to_string(named - param.options.begin()) + " and " +
+               std::to_string(again - param.options.begin()) + "); give its index";
+      return false;
+    }
     reading->value = static_cast<float>(named - param.options.begin());
     return true;
   }
   long position = 0;
-  if (!param.options.empty() && ParseNumberText(text, &position)) {
+  if (ParseNumberText(text, &position)) {
     *reading = Clamped(param, static_cast<float>(position));
     return true;
   }
   *error = Quoted(param.name) + " has no option " + Quoted(text);
-  if (param.options.empty()) return false;
   const std::string suggestion = DidYouMean(text, param.options);
   *error += (suggestion.empty() ? "." : "; " + suggestion) + " Its options are " +
             QuotedList(param.options, ", ") + ", or their index 0 to " +
@@ -187,25 +197,42 @@ bool ParseParamValue(const std::vector<ParamDescription>& params, size_t positio
 
 bool ParseParamAssignments(const std::vector<std::string>& texts, const std::vector<ParamDescription>& params,
                            ParamSettings* settings, std::string* error) {
-  std::map<FFUInt32, std::string> setBy;  // parameter index -> the text that set it last
+  // Each parameter's settings: how many, the first and the last; said once per parameter.
+  struct Repeats {
+    int count = 0;
+    const std::string* first = nullptr;
+    const std::string* last = nullptr;
+  };
+  std::map<FFUInt32, Repeats> setBy;
+  std::vector<FFUInt32> repeated;  // in the order their second setting came
   for (const std::string& text : texts) {
     std::vector<ParamSetting> values;
     std::string note;
     if (!ParseAssignment(text, params, &values, &note, error)) return false;
     if (!note.empty()) settings->notes.push_back(note);
-    std::vector<std::string> overridden;  // each earlier text once, however many values it set
     for (const ParamSetting& value : values) {
-      const auto earlier = setBy.find(value.index);
-      if (earlier != setBy.end() &&
-          std::find(overridden.begin(), overridden.end(), earlier->second) == overridden.end()) {
-        overridden.push_back(earlier->second);
-        settings->notes.push_back(Quoted(ParamName(params, value.index)) + " is set twice, by " +
-                                  Quoted(earlier->second) + " and then by " + Quoted(text) +
-                                  "; the last wins");
-      }
-      setBy[value.index] = text;
+      Repeats& repeats = setBy[value.index];
+      if (repeats.last == &text) continue;
+      if (++repeats.count == 2) repeated.push_back(value.index);
+      if (repeats.first == nullptr) repeats.first = &text;
+      repeats.last = &text;
     }
     settings->values.insert(settings->values.end(), values.begin(), values.end());
+  }
+  // A colour group's parameters are set together: one note for the group, by its first.
+  std::vector<std::pair<const std::string*, const std::string*>> said;
+  for (const FFUInt32 index : repeated) {
+    const Repeats& repeats = setBy[index];
+    if (std::find(said.begin(), said.end(), std::make_pair(repeats.first, repeats.last)) != said.end())
+      continue;
+    said.emplace_back(repeats.first, repeats.last);
+    const std::string name = Quoted(ParamName(params, index));
+    settings->notes.push_back(repeats.count == 2
+                                  ? name + " is set twice, by " + Quoted(*repeats.first) + " and then by " +
+                                        Quoted(*repeats.last) + "; the last wins"
+                                  : name + " is set " + std::to_string(repeats.count) + " times, first by " +
+                                        Quoted(*repeats.first) + " and last by " + Quoted(*repeats.last) +
+                                        "; the last wins");
   }
   return true;
 }

@@ -1,9 +1,11 @@
 #include "fxhost/ffgl/plugin_library.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
+
+#include "fxhost/platform/abrupt_end.h"
 
 namespace fxhost {
 namespace {
@@ -13,19 +15,25 @@ namespace {
 constexpr FFUInt32 kFirstTextCapacity = 64;
 constexpr FFUInt32 kMaxTextCapacity = 64 * 1024;
 
-bool IsRegularFile(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+// Why the path is no plugin file to load: missing, a directory or something else; empty for a
+// regular file (or a link to one).
+std::string NotAFile(const std::string& path) {
+  std::error_code code;
+  const std::filesystem::file_type type = std::filesystem::status(path, code).type();
+  if (type == std::filesystem::file_type::regular) return "";
+  if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none)
+    return "plugin file not found: " + path;
+  return "'" + path + "' is " +
+         (type == std::filesystem::file_type::directory ? "a directory" : "not a regular file") +
+         ", not a plugin file (a .so on Linux, a .dll on Windows)";
 }
 
 }  // namespace
 
 bool PluginLibrary::Open(const std::string& path, std::string* error) {
   Close();
-  if (!IsRegularFile(path)) {
-    *error = "plugin file not found: " + path;
-    return false;
-  }
+  *error = NotAFile(path);
+  if (!error->empty()) return false;
   std::string reason;
   if (!library_.Open(path, &reason)) {
     *error = "cannot load plugin: " + reason;
@@ -52,6 +60,7 @@ void PluginLibrary::Close() {
 
 FFMixed PluginLibrary::Call(FFUInt32 functionCode, FFMixed inputValue, FFInstanceID instance) const {
   if (plugMain_ == nullptr) return MixedFromUInt(FF_FAIL);
+  const InsidePlugin inside(functionCode);
   return plugMain_(functionCode, inputValue, instance);
 }
 

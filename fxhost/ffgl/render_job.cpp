@@ -1,5 +1,9 @@
 #include "fxhost/ffgl/render_job.h"
 
+#include <algorithm>
+
+#include "fxhost/ffgl/plugin_description.h"
+
 namespace fxhost {
 namespace {
 
@@ -67,6 +71,7 @@ bool CreatePaddedRunner(const Picture& input, int outputWidth, int outputHeight,
 bool RenderSequence(const PluginLibrary& plugin, FrameRunner* runner, const RenderJob& job, FrameFeed* feed,
                     int* rendered, std::string* error) {
   *rendered = 0;
+  runner->SetInputCount(std::clamp(plugin.Capability(FF_CAP_MINIMUM_INPUT_FRAMES), FFUInt32{1}, kMaxInputs));
   const FFInstanceID instance = plugin.Instantiate(runner->Viewport());
   if (instance == nullptr) {
     *error = "the plugin failed to make an instance";

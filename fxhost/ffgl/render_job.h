@@ -41,7 +41,8 @@ int PaddedSide(int side);
 bool CreatePaddedRunner(const Picture& input, int outputWidth, int outputHeight, FrameRunner* runner,
                         std::string* error);
 
-// Renders up to job.frames frames with a new instance: before frame i the tracks' values at its
+// Renders up to job.frames frames with a new instance, which gets the runner's input as each of
+// the inputs it needs (see InputsNote): before frame i the tracks' values at its
 // host time i / framesPerSecond, then that time (code 20), then the frame. Answers the number of
 // frames rendered in *rendered. False, with *error set, when the instance, a parameter, a frame
 // or the feed fails.

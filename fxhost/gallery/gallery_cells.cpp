@@ -31,9 +31,15 @@ bool MakeGalleryCells(const std::vector<ParamDescription>& params, size_t positi
     cells->push_back({"on", {{param.index, 1.0f}}});
     return true;
   }
-  if (!(param.maximum > param.minimum) || steps < kMinGallerySteps) {
-    *error = "'" + param.name + "' needs a range and at least " + std::to_string(kMinGallerySteps) +
-             " steps to spread over";
+  if (!(param.maximum > param.minimum)) {
+    *error = "'" + param.name + "' has no range to spread over: the plugin gives it as " +
+             NumberText(param.minimum) + " to " + NumberText(param.maximum) +
+             (param.maximum < param.minimum ? " (its maximum below its minimum)" : "");
+    return false;
+  }
+  if (steps < kMinGallerySteps) {
+    *error =
+        "'" + param.name + "' needs at least " + std::to_string(kMinGallerySteps) + " steps to spread over";
     return false;
   }
   const bool colour = IsColorGroup(params, position);

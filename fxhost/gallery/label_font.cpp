@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fxhost/gallery/label_font_file.h"
+#include "fxhost/text/utf8_text.h"
 
 // stb's TrueType reader and rasteriser, compiled here and private to this file. It trusts the
 // font's offsets, which is why it reads only the font built into fxhost.
@@ -15,7 +16,6 @@ namespace fxhost {
 namespace {
 
 constexpr std::int64_t kSubpixels = 64;  // pen positions in 64ths of a pixel
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr unsigned kCoverageMax = 255;
 constexpr std::size_t kUnitsPerEmOffset = 18;  // in the font's 'head' table
 const char kEllipsis[] = "...";
@@ -27,35 +27,7 @@ int PixelsRoundedUp(std::int64_t subpixels) {
   return static_cast<int>(FloorDivide(subpixels + kSubpixels - 1, kSubpixels));
 }
 
-// The length of the UTF-8 sequence that starts with this byte; 0 for a byte that starts none.
-size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
-}
-
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Code points of UTF-8 text; a malformed sequence becomes one replacement character.
-std::vector<char32_t> CodePoints(const std::string& text) {
-  std::vector<char32_t> points;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = SequenceLength(lead);
-    bool valid = length != 0 && i + length <= text.size();
-    char32_t point = length <= 1 ? lead : lead & (0xFFu >> (length + 1));
-    for (size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = IsContinuation(next);
-      point = (point << 6) | (next & 0x3Fu);
-    }
-    points.push_back(valid ? point : kReplacement);
-    i += valid ? length : 1;
-  }
-  return points;
-}
 
 // Removes the last character and the spaces before it.
 void DropLastCharacter(std::string* text) {

@@ -21,6 +21,20 @@ constexpr std::pair<std::filesystem::file_type, const char*> kOtherKinds[] = {
     {std::filesystem::file_type::socket, "a socket"},
 };
 
+// ffmpeg's image sequence format's extensions.
+constexpr const char* kPictureExtensions[] = {
+    ".bmp", ".dpx", ".exr", ".jls", ".jpeg", ".jpg",    ".jxl",    ".ljpg",  ".pam", ".pbm",
+    ".pcx", ".pfm", ".pgm", ".phm", ".png",  ".ppm",    ".sgi",    ".tga",   ".tif", ".tiff",
+    ".jp2", ".j2c", ".j2k", ".xwd", ".sun",  ".ras",    ".rs",     ".im1",   ".im8", ".im24",
+    ".vbn", ".xbm", ".pix", ".qoi", ".avif", ".pgmyuv", ".sunras", ".xface", ".y",
+};
+
+// The formats ffmpeg writes as a list and the pieces it names.
+constexpr std::pair<const char*, const char*> kSeveralFiles[] = {
+    {".m3u8", "an HLS playlist"},
+    {".mpd", "a DASH manifest"},
+};
+
 }  // namespace
 
 bool CheckInputFile(const std::string& path, std::string* error) {
@@ -47,15 +61,41 @@ bool IsPngFile(const std::string& path) {
       [](unsigned char expected, char read) { return expected == static_cast<unsigned char>(read); });
 }
 
-bool HasPngName(const std::string& path) {
-  std::string extension = NameExtension(path);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".png";
+bool HasPngName(const std::string& path) { return LowerExtension(path) == ".png"; }
+
+bool HasPictureName(const std::string& path) {
+  const std::string extension = LowerExtension(path);
+  return std::any_of(std::begin(kPictureExtensions), std::end(kPictureExtensions),
+                     [&](const char* known) { return extension == known; });
+}
+
+OutputKind OutputKindOf(const std::string& path) {
+  if (HasPngName(path)) return OutputKind::kPng;
+  return HasPictureName(path) ? OutputKind::kPicture : OutputKind::kClip;
+}
+
+std::string SeveralFilesKind(const std::string& path) {
+  const std::string extension = LowerExtension(path);
+  const auto* found = std::find_if(std::begin(kSeveralFiles), std::end(kSeveralFiles),
+                                   [&](const auto& known) { return extension == known.first; });
+  return found != std::end(kSeveralFiles) ? found->second : "";
+}
+
+bool CheckPngName(const std::string& path, const std::string& what, std::string* error) {
+  if (HasPngName(path)) return true;
+  *error = "--out '" + path + "': " + what + " is written as a PNG; give a name ending in .png";
+  return false;
 }
 
 std::string NameExtension(const std::string& path) {
   return std::filesystem::path(path).extension().string();
+}
+
+std::string LowerExtension(const std::string& path) {
+  std::string extension = NameExtension(path);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
 }
 
 }  // namespace fxhost

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fxhost/pictures/memory_budget.h"
 #include "fxhost/platform/file_replace.h"
 
 // stb's PNG reader and writer (Debian's libstb-dev), compiled here: the same code, and so the
@@ -73,68 +74,86 @@ bool EncodePng(const Picture& picture, std::vector<std::uint8_t>* bytes, std::st
 
 namespace {
 
-bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>* bytes) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-  if (size < 0) return false;
-  bytes->resize(static_cast<std::size_t>(size));
-  file.seekg(0);
-  return static_cast<bool>(file.read(reinterpret_cast<char*>(bytes->data()), size));
+constexpr std::size_t kAdlerBytes = 4;
+
+// What is wrong with the compressed picture data, inflated into exactly the length the header's
+// size needs: a broken stream, one that ends short or runs long, or a wrong Adler-32 checksum.
+// Empty when it is whole.
+std::string DataDamage(const PngFile& file) {
+  const std::uint64_t expected = InflatedLength(file);
+  const std::vector<std::uint8_t>& data = file.data;
+  if (data.size() < kAdlerBytes || expected >= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    return "its picture data is too short to hold anything";
+  // One byte more than needed shows a stream that runs long.
+  std::vector<std::uint8_t> inflated(static_cast<std::size_t>(expected) + 1);
+  const int length =
+      stbi_zlib_decode_buffer(reinterpret_cast<char*>(inflated.data()), static_cast<int>(inflated.size()),
+                              reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()));
+  if (length < 0) return "its compressed picture data is broken, cut short or longer than its size needs";
+  if (static_cast<std::uint64_t>(length) != expected)
+    return "its compressed picture data is broken: it gives " + std::to_string(length) + " of the " +
+           std::to_string(expected) + " bytes its size needs";
+  const std::uint8_t* trailer = data.data() + data.size() - kAdlerBytes;
+  const std::uint32_t stored = std::uint32_t{trailer[0]} << 24 | std::uint32_t{trailer[1]} << 16 |
+                               std::uint32_t{trailer[2]} << 8 | trailer[3];
+  if (Adler32(inflated.data(), static_cast<std::size_t>(expected)) != stored)
+    return "its compressed picture data is broken (its checksum is wrong)";
+  return "";
 }
 
-std::uint32_t BigEndian32(const std::uint8_t* bytes) {
-  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
-         bytes[3];
-}
-
-// The size that a PNG's header chunk claims. It comes first: the signature, then the length,
-// type, width and height of IHDR. False when the bytes do not start that way.
-bool ClaimedSize(const std::vector<std::uint8_t>& bytes, std::uint32_t* width, std::uint32_t* height) {
-  constexpr std::uint8_t kStart[] = {137, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  constexpr std::size_t kWidthAt = sizeof kStart;
-  constexpr std::size_t kHeightAt = kWidthAt + 4;
-  if (bytes.size() < kHeightAt + 4 || !std::equal(std::begin(kStart), std::end(kStart), bytes.begin())) {
-    return false;
-  }
-  *width = BigEndian32(bytes.data() + kWidthAt);
-  *height = BigEndian32(bytes.data() + kHeightAt);
-  return true;
+// stb's reason for a failure; it may have none.
+std::string FailureReason() {
+  const char* reason = stbi_failure_reason();
+  return reason != nullptr ? reason : "it cannot be decoded";
 }
 
 }  // namespace
 
-bool ReadPng(const std::string& path, int maxSide, Picture* picture, std::string* error) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadFileBytes(path, &bytes)) {
-    *error = "cannot read the PNG '" + path + "': no such file, or it cannot be opened";
-    return false;
-  }
-  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    *error = "cannot read the PNG '" + path + "': the file is too large";
-    return false;
-  }
-  std::uint32_t claimedWidth = 0;
-  std::uint32_t claimedHeight = 0;
-  const auto limit = static_cast<std::uint32_t>(maxSide);
-  if (ClaimedSize(bytes, &claimedWidth, &claimedHeight) && (claimedWidth > limit || claimedHeight > limit)) {
-    *error = "the PNG '" + path + "' claims " + std::to_string(claimedWidth) + " x " +
-             std::to_string(claimedHeight) + " pixels; pictures may have sides up to " +
-             std::to_string(maxSide);
-    return false;
-  }
+bool DecodePng(const PngFile& file, Picture* picture, std::string* damage, std::string* error) {
+  *damage = file.damage.empty() ? DataDamage(file) : file.damage;
   int width = 0;
   int height = 0;
   int channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
-                                          &channels, kChannels);
+  stbi_uc* pixels = stbi_load_from_memory(file.bytes.data(), static_cast<int>(file.bytes.size()), &width,
+                                          &height, &channels, kChannels);
   if (pixels == nullptr) {
-    *error = "cannot read the PNG '" + path + "': " + stbi_failure_reason();
+    *error = damage->empty() ? "cannot read the PNG '" + file.path + "': " + FailureReason()
+                             : "'" + file.path + "' is damaged: " + *damage;
     return false;
   }
   const std::size_t count =
       std::size_t{static_cast<unsigned>(width)} * static_cast<unsigned>(height) * kChannels;
   *picture = Picture{width, height, std::vector<std::uint8_t>(pixels, pixels + count)};
   stbi_image_free(pixels);
+  return true;
+}
+
+bool CheckPngSize(const PngFile& file, int maxSide, std::string* error) {
+  const auto limit = static_cast<std::uint32_t>(maxSide);
+  if (file.width <= limit && file.height <= limit) return true;
+  *error = "the PNG '" + file.path + "' claims " + std::to_string(file.width) + " x " +
+           std::to_string(file.height) + " pixels; pictures may have sides up to " + std::to_string(maxSide);
+  return false;
+}
+
+bool ReadPng(const std::string& path, int maxSide, Picture* picture, std::string* error) {
+  PngFile file;
+  std::string damage;
+  if (!ReadPngFile(path, &file, error) || !CheckPngSize(file, maxSide, error) ||
+      !CheckMemory(DecodingBytes(std::uint64_t{file.width} * file.height, StoredBytesPerPixel(file)),
+                   kDefaultMemoryBudget,
+                   "decoding the " + std::to_string(file.width) + " x " + std::to_string(file.height) +
+                       " PNG '" + path + "' (" + PngFormText(file) + ")",
+                   error)) {
+    return false;
+  }
+  Picture read;
+  if (!DecodePng(file, &read, &damage, error)) return false;
+  if (!damage.empty()) {
+    *error = "'" + path + "' is damaged: " + damage;
+    return false;
+  }
+  *picture = std::move(read);
   return true;
 }
 

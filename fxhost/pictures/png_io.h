@@ -6,14 +6,24 @@
 #include <vector>
 
 #include "fxhost/pictures/picture.h"
+#include "fxhost/pictures/png_file.h"
 
 namespace fxhost {
 
-// Reads any PNG (every colour type and bit depth; 16-bit samples keep their high byte, and
-// gamma and colour-profile chunks are not applied) as RGBA8. False, with *error naming the
-// file, when it is missing or is not a readable PNG, or when its header claims a side longer
-// than maxSide; that is refused before any pixel memory is taken, since a few hundred bytes
-// can claim gigabytes.
+// Decodes a PNG read by ReadPngFile (every colour type and bit depth; 16-bit samples keep their
+// high byte, and gamma and colour-profile chunks are not applied) as RGBA8. *damage says what is
+// wrong with a damaged file: its chunks, or its compressed data (broken, or short or long for its
+// size); the picture is then what the data still gives, for a caller that renders it all the
+// same. False, with *error naming the file, when nothing can be decoded.
+bool DecodePng(const PngFile& file, Picture* picture, std::string* damage, std::string* error);
+
+// False, with *error naming the file, the size it claims and the limit, when a side is longer
+// than maxSide.
+bool CheckPngSize(const PngFile& file, int maxSide, std::string* error);
+
+// Reads and decodes the file. False, with *error naming the file, when it is missing, not a PNG,
+// damaged, claims a side longer than maxSide or takes more than the default memory budget to
+// decode; those are refused before any pixel memory is taken.
 bool ReadPng(const std::string& path, int maxSide, Picture* picture, std::string* error);
 
 // Writes the picture as an 8-bit PNG, RGB when every pixel is opaque and RGBA otherwise. The

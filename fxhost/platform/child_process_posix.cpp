@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "fxhost/platform/abrupt_end.h"
 #include "fxhost/platform/child_process.h"
 #include "fxhost/platform/interruption.h"
 #include "fxhost/platform/temporary_file.h"
@@ -27,7 +28,6 @@ constexpr size_t kErrorBytes = 64 * 1024;
 constexpr int kWaitStepMilliseconds = 10;
 // How long a child asked to stop (SIGTERM) may take before it is killed (SIGKILL).
 constexpr std::chrono::milliseconds kStopGrace{200};
-
 
 void CloseDescriptor(int* descriptor) {
   if (*descriptor >= 0) close(*descriptor);
@@ -177,6 +177,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, ChildPipe pipe, s
   // Reads and writes wait in poll, beside the interruption's descriptor, never in the call.
   fcntl(pipe_, F_SETFL, fcntl(pipe_, F_GETFL) | O_NONBLOCK);
   id_ = child;
+  NoteChild(id_);
   return true;
 }
 
@@ -229,6 +230,7 @@ bool ChildProcess::Finish(std::string* failure) {
   const Exit exit = WaitForExit(child, std::chrono::milliseconds(-1), true, &status);
   const int waitError = errno;
   if (exit == Exit::kRunning) status = Terminate(child);
+  ForgetChild(id_);
   id_ = 0;
   errorOutput_ = TakeErrorOutput(&errorFile_);
   if (exit == Exit::kLost) {
@@ -248,6 +250,7 @@ void ChildProcess::Stop() {
   CloseDescriptor(&pipe_);
   if (id_ == 0) return;
   Terminate(static_cast<pid_t>(id_));
+  ForgetChild(id_);
   id_ = 0;
   errorOutput_ = TakeErrorOutput(&errorFile_);
 }

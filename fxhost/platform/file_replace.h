@@ -8,9 +8,9 @@
 
 namespace fxhost {
 
-// Writes the bytes into a new temporary file beside the path and renames it over the path
-// once complete. False, with *message saying why, when either step fails; then no temporary
-// file stays and the path is unchanged.
+// Writes the bytes into a new temporary file beside the path (beside its target, for a symbolic
+// link, which stays) and renames it over the path once complete. False, with *message saying why, when either
+// step fails; then no temporary file stays and the path is unchanged.
 bool ReplaceFileContents(const std::string& path, const std::vector<std::uint8_t>& bytes,
                          std::string* message);
 

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fxhost/platform/abrupt_end.h"
 #include "fxhost/platform/file_replace.h"
+#include "fxhost/platform/output_path.h"
 #include "fxhost/platform/temporary_name.h"
 
 namespace fxhost {
@@ -30,20 +32,27 @@ bool WriteAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
 
 bool ReplaceFileContents(const std::string& path, const std::vector<std::uint8_t>& bytes,
                          std::string* message) {
-  const std::string temporary = TemporaryPath(path, getpid());
+  // A link stays a link: its target gets the contents.
+  const std::string target = ReplacedPath(path);
+  const std::string temporary = TemporaryPath(target, getpid());
+  NoteTemporaryFile(temporary);
   const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
   if (descriptor < 0) {
     *message = std::strerror(errno);
+    ForgetTemporaryFile(temporary);
     return false;
   }
   const bool written = WriteAll(descriptor, bytes);
   const int writeError = errno;
   const bool closed = close(descriptor) == 0;
-  KeepPermissions(path, temporary);
-  if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  *message = std::strerror(written && closed ? errno : writeError);
-  unlink(temporary.c_str());
-  return false;
+  KeepPermissions(target, temporary);
+  const bool renamed = written && closed && std::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!renamed) {
+    *message = std::strerror(written && closed ? errno : writeError);
+    unlink(temporary.c_str());
+  }
+  ForgetTemporaryFile(temporary);
+  return renamed;
 }
 
 void KeepPermissions(const std::string& path, const std::string& temporary) {

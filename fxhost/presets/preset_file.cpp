@@ -26,6 +26,29 @@ constexpr const char* kKeyForm = "[time in seconds, value]";
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+// What a user calls the kind of a JSON value: "a list", "a number" ...
+std::string KindOf(const Json& json) {
+  switch (json.type()) {
+    case Json::value_t::array:
+      return "a list";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::string:
+      return "the text " + json.dump();
+    case Json::value_t::boolean:
+      return std::string(json.get<bool>() ? "true" : "false");
+    case Json::value_t::null:
+      return "null";
+    default:
+      return "the number " + json.dump();
+  }
+}
+
+// "\"plugin\" is missing" or "\"plugin\" is a list".
+std::string KeyIs(const Json& root, const char* key) {
+  return std::string("\"") + key + "\" is " + (root.contains(key) ? KindOf(root[key]) : "missing");
+}
+
 bool ReadText(const std::string& path, std::string* text, std::string* error) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
@@ -107,8 +130,7 @@ bool CheckFormat(const Json& root, std::string* error) {
   }
   const Json& version = root.contains(kVersionKey) ? root[kVersionKey] : Json();
   if (!version.is_number_integer() || version.get<long long>() < 1) {
-    *error = std::string("\"") + kVersionKey + "\" is " + (version.is_null() ? "missing" : version.dump()) +
-             "; it is a whole number from 1";
+    *error = KeyIs(root, kVersionKey) + "; it is a whole number from 1";
     return false;
   }
   if (version.get<long long>() > kPresetVersion) {
@@ -121,7 +143,7 @@ bool CheckFormat(const Json& root, std::string* error) {
 
 bool ReadIdentity(const Json& root, Preset* preset, std::string* error) {
   if (!root.contains(kPluginKey) || !root[kPluginKey].is_string()) {
-    *error = std::string("\"") + kPluginKey + "\" is missing; it is the plugin's four-character code";
+    *error = KeyIs(root, kPluginKey) + "; it is the plugin's four-character code, as \"OV03\"";
     return false;
   }
   preset->pluginId = root[kPluginKey].get<std::string>();
@@ -138,7 +160,7 @@ bool ReadPreset(const Json& root, Preset* preset, std::string* error) {
   if (!CheckKeys(root, error) || !CheckFormat(root, error) || !ReadIdentity(root, preset, error))
     return false;
   if (!root.contains(kParametersKey) || !root[kParametersKey].is_object()) {
-    *error = std::string("\"") + kParametersKey + "\" is missing; it is an object of parameters by name";
+    *error = KeyIs(root, kParametersKey) + "; it is an object of parameters by name, {\"Name\": value, ...}";
     return false;
   }
   for (const auto& item : root[kParametersKey].items()) {

@@ -44,53 +44,61 @@ class ReadingIterator {
   const char** reached_;
 };
 
-// An object or a list being read: an object's keys so far with their lines, and the key whose
-// value is being read.
+// An object or a list being read: the value that holds it, an object's keys so far with their
+// lines, and the key whose value is being read.
 struct Level {
+  PresetJson* value;
   std::map<std::string, size_t> keyLines;
   std::string key;
 };
 
-// The library's own value builder, with the limits checked on the way.
+// Builds the value from the library's events, with the limits checked on the way, in time linear
+// in the text: lines are counted on from where the last count stopped, and a key is appended to its
+// object without the search for an earlier one that the library's own builder makes (the reader
+// refuses a key given twice itself).
 class LimitedReader {
  public:
   LimitedReader(const std::string& text, PresetJson* root)
-      : text_(text), reached_(text.data()), builder_(*root, false) {}
+      : text_(text), reached_(text.data()), counted_(text.data()), root_(root) {}
 
   ReadingIterator Begin() { return {text_.data(), &reached_}; }
   ReadingIterator End() { return {text_.data() + text_.size(), &reached_}; }
   const std::string& Message() const { return message_; }
 
   // The library's event interface, by its names.
-  bool null() { return builder_.null(); }
-  bool boolean(bool value) { return builder_.boolean(value); }
-  bool number_integer(PresetJson::number_integer_t value) { return builder_.number_integer(value); }
-  bool number_unsigned(PresetJson::number_unsigned_t value) { return builder_.number_unsigned(value); }
-  bool number_float(PresetJson::number_float_t value, const std::string& text) {
-    return builder_.number_float(value, text);
+  bool null() { return Place(nullptr) != nullptr; }
+  bool boolean(bool value) { return Place(value) != nullptr; }
+  bool number_integer(PresetJson::number_integer_t value) { return Place(value) != nullptr; }
+  bool number_unsigned(PresetJson::number_unsigned_t value) { return Place(value) != nullptr; }
+  bool number_float(PresetJson::number_float_t value, const std::string& /*text*/) {
+    return Place(value) != nullptr;
   }
-  bool string(std::string& value) { return builder_.string(value); }
-  bool binary(PresetJson::binary_t& value) { return builder_.binary(value); }
-  bool start_object(std::size_t size) { return Enter() && builder_.start_object(size); }
+  bool string(std::string& value) { return Place(std::move(value)) != nullptr; }
+  bool binary(PresetJson::binary_t& value) { return Place(std::move(value)) != nullptr; }
+  bool start_object(std::size_t /*size*/) { return Enter(PresetJson::object()); }
   bool end_object() {
     levels_.pop_back();
-    return builder_.end_object();
+    return true;
   }
-  bool start_array(std::size_t size) { return Enter() && builder_.start_array(size); }
+  bool start_array(std::size_t /*size*/) { return Enter(PresetJson::array()); }
   bool end_array() {
     levels_.pop_back();
-    return builder_.end_array();
+    return true;
   }
   bool key(std::string& name) {
     const size_t line = Line(reached_);
-    const auto [first, added] = levels_.back().keyLines.emplace(name, line);
+    Level& level = levels_.back();
+    const auto [first, added] = level.keyLines.emplace(name, line);
     if (!added) {
       message_ = "line " + std::to_string(line) + ": key '" + name + "' is given twice (first on line " +
                  std::to_string(first->second) + "); give each key once";
       return false;
     }
-    levels_.back().key = name;
-    return builder_.key(name);
+    level.key = name;
+    auto& members =
+        static_cast<PresetJson::object_t::Container&>(level.value->get_ref<PresetJson::object_t&>());
+    slot_ = &members.emplace_back(name, nullptr).second;
+    return true;
   }
   bool parse_error(std::size_t position, const std::string& token, const PresetJson::exception& failure) {
     if (failure.id == kNumberOverflow) {
@@ -107,20 +115,47 @@ class LimitedReader {
   }
 
  private:
-  bool Enter() {
+  // The value put where the reading stands: the root, the next element of a list, or the value of
+  // the key just read.
+  PresetJson* Place(PresetJson value) {
+    if (levels_.empty()) {
+      *root_ = std::move(value);
+      return root_;
+    }
+    PresetJson* holder = levels_.back().value;
+    if (holder->is_array()) {
+      holder->push_back(std::move(value));
+      return &holder->back();
+    }
+    *slot_ = std::move(value);
+    return slot_;
+  }
+
+  bool Enter(PresetJson container) {
     if (levels_.size() >= static_cast<size_t>(kMaxPresetDepth)) {
       message_ = Where(reached_) + ": lists and objects nest deeper than " + std::to_string(kMaxPresetDepth) +
                  " levels";
       return false;
     }
-    levels_.emplace_back();
+    PresetJson* placed = Place(std::move(container));
+    levels_.push_back(Level{placed, {}, {}});
     return true;
   }
 
-  size_t Line(const char* at) const { return 1 + static_cast<size_t>(std::count(text_.data(), at, '\n')); }
+  // Lines up to `at`, counted on from the last count; a place before it (an error's) is counted
+  // from the start.
+  size_t Line(const char* at) {
+    if (at < counted_) {
+      counted_ = text_.data();
+      lines_ = 1;
+    }
+    lines_ += static_cast<size_t>(std::count(counted_, at, '\n'));
+    counted_ = at;
+    return lines_;
+  }
 
   // "line 3, key 'Blur Amount'": the line, and the innermost key whose value is being read.
-  std::string Where(const char* at) const {
+  std::string Where(const char* at) {
     std::string where = "line " + std::to_string(Line(at));
     const auto keyed =
         std::find_if(levels_.rbegin(), levels_.rend(), [](const Level& l) { return !l.key.empty(); });
@@ -129,14 +164,30 @@ class LimitedReader {
 
   const std::string& text_;
   const char* reached_;
-  nlohmann::detail::json_sax_dom_parser<PresetJson> builder_;
+  const char* counted_;
+  size_t lines_ = 1;
+  PresetJson* root_;
+  PresetJson* slot_ = nullptr;
   std::vector<Level> levels_;
   std::string message_;
 };
 
+// UTF-16 (or UTF-32) by its byte-order mark, or by the zero bytes of its ASCII.
+bool IsWideText(const std::string& text) {
+  const bool marked = text.size() >= 2 &&
+                      ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
+  return marked || text.find('\0') != std::string::npos;
+}
+
 }  // namespace
 
 bool ReadPresetJson(const std::string& text, PresetJson* root, std::string* message) {
+  if (IsWideText(text)) {
+    *message =
+        "it is UTF-16 text (or holds zero bytes); fxhost reads presets in UTF-8, as fxhost preset "
+        "writes them";
+    return false;
+  }
   PresetJson read;
   LimitedReader reader(text, &read);
   if (!PresetJson::sax_parse(reader.Begin(), reader.End(), &reader)) {

@@ -111,14 +111,21 @@ std::string ExactColorText(const std::vector<float>& values, size_t hue) {
 
 PresetValue ValueOf(const ParamDescription& param, float value) {
   if (param.type == FF_TYPE_BOOLEAN) return {value > 0.5f ? "on" : "off", false};
-  // The plugin reads an option position rounded, halves away from zero.
-  if (param.type == FF_TYPE_OPTION && !param.options.empty())
-    return {param.options[static_cast<size_t>(std::lround(fx::ClampToOptions(value, param.options.size())))],
-            false};
-  return {ShortestNumberText(value), true};
+  if (param.type != FF_TYPE_OPTION) return {ShortestNumberText(value), true};
+  // The plugin reads an option position rounded, halves away from zero. An option is written by
+  // its name when the name tells it, else by its index.
+  const long position = std::lround(fx::ClampToOptions(value, param.options.size()));
+  const std::string& name = param.options[static_cast<size_t>(position)];
+  if (name.empty() || std::count(param.options.begin(), param.options.end(), name) > 1)
+    return {std::to_string(position), true};
+  return {name, false};
 }
 
-bool IsKept(FFUInt32 type) { return !IsTextType(type) && type != FF_TYPE_EVENT; }
+// Text and event parameters hold no value to keep, nor an option parameter without options.
+bool IsKept(const ParamDescription& param) {
+  return !IsTextType(param.type) && param.type != FF_TYPE_EVENT &&
+         (param.type != FF_TYPE_OPTION || !param.options.empty());
+}
 
 }  // namespace
 
@@ -187,7 +194,7 @@ Preset PresetOfValues(const PluginDescription& description, const std::vector<fl
   Preset preset{description.id, description.name, {}};
   const std::vector<ParamDescription>& params = description.params;
   for (size_t i = 0; i < params.size() && i < values.size(); ++i) {
-    if (!IsKept(params[i].type) || !std::isfinite(values[i])) continue;
+    if (!IsKept(params[i]) || !std::isfinite(values[i])) continue;
     if (IsColorGroup(params, i) && i + kColorGroupSize <= values.size()) {
       const std::string color = ExactColorText(values, i);
       if (!color.empty()) {

@@ -30,9 +30,10 @@ bool ReadSettings(const PluginDescription& description, const std::string& prese
                   const std::vector<std::string>& setTexts, ParamSettings* settings, std::string* error);
 
 // The values an instance answers (code 9), one per parameter in index order, as a preset: every
-// parameter but text and event parameters, options by name (of the position the plugin reads), booleans as on
-// or off, a colour group as #rrggbbaa when that reads back to the very same values (else its four numbers),
-// numbers in their shortest exact form.
+// parameter but text and event parameters and option parameters without options, options by name
+// (of the position the plugin reads; by index when another option has that name or it is empty), booleans as
+// on or off, a colour group as #rrggbbaa when that reads back to the very same values (else its four
+// numbers), numbers in their shortest exact form.
 Preset PresetOfValues(const PluginDescription& description, const std::vector<float>& values);
 
 // Parameters that change over time (the tracks) keep the keys the given preset has for them.

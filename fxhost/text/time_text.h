@@ -13,6 +13,9 @@ namespace fxhost {
 // negative times among it; kBeyondRange for more than a double holds.
 NumberReading ReadSecondsText(const std::string& text, double* seconds);
 
+// The longest time ffmpeg reads: its times count microseconds in 64 bits (292,000 years).
+constexpr double kMostSeconds = 9223372036854.0;
+
 // The seconds in full for ffmpeg's -ss and -t: fixed notation with as many digits as the number
 // needs, "0.000000001", "1.5", "100000"; never an exponent, which ffmpeg does not read.
 std::string SecondsArgument(double seconds);

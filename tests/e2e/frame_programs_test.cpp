@@ -1,7 +1,8 @@
 // Frames through the built plugin with the programs it specialises per frame: a frame that shows
 // its input unchanged is a blit where that gives the composite's pixels and the shortest composite
-// otherwise; a change of treatment builds at most one composite and one pre-pass program; the
-// programs held stay within the caches' bounds and leave with the instance.
+// otherwise; a run of changes links no variant until it rests, and where links run in parallel no
+// frame waits for one: the full programs draw, showing the variants' picture, until the variants
+// are linked.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "tests/support/gl_call_counter.h"
 #include "tests/support/gl_object_ledger.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/program_origins.h"
 
 namespace vmtest {
 namespace {
@@ -101,38 +103,119 @@ TEST_F(FrameProgramsTest, UnchangedInputIsBlittedWhereThatGivesTheCompositesPixe
   }
 }
 
-TEST_F(FrameProgramsTest, ProgramsStayWithinTheCachesAndAChangeOfTreatmentBuildsAtMostTwo) {
+// On a driver that links on the calling thread (llvmpipe): a change after a rest links its variants
+// at once; the changes that follow it within the rest draw with the full programs, built in the
+// first frame that needs each; the variants of where the run stops are linked once the settings
+// have rested three frames, and nothing after. The programs held stay within the caches' bounds and
+// leave with the instance.
+TEST_F(FrameProgramsTest, ARunOfChangesLinksNoVariantUntilItRests) {
   FrameRunner runner;
   std::string error;
   ASSERT_TRUE(runner.Create(DetailedPicture(96, 64), 0, 0, 96, 64, &error)) << error;
-  // Downsample, dual filter down and up; the composites held; one program per kernel at most.
+  // Downsample, dual filter down and up; the composites held and the full one; a program per
+  // kernel at most and the full one.
   constexpr int kFixedPrepassPrograms = 3;
-  const int bound = kFixedPrepassPrograms + static_cast<int>(Veilmark4::kCompositeProgramsHeld) +
-                    static_cast<int>(veilmark::kKernels.size() - 1);
+  const int bound = kFixedPrepassPrograms + static_cast<int>(Veilmark4::kCompositeProgramsHeld) + 1 +
+                    static_cast<int>(veilmark::kKernels.size() - 1) + 1;
   GlObjectLedger ledger(PluginCode());
   const FFInstanceID instance = Start(
       runner,
       {{"Blur Area", static_cast<float>(IdOf(veilmark::BlurArea::kEverywhere))}, {"Blur Amount", 0.6f}});
   ASSERT_NE(instance, nullptr);
-  // Every treatment twice over, so that the composites of the first round have been evicted.
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS);
+
+  ProgramRecorder recorder;
+  std::vector<std::string> runLinks;
+  // Every treatment but the first, one per frame, then every one again.
   for (int round = 0; round < 2; ++round) {
     for (const veilmark::Treatment& t : veilmark::kTreatments) {
+      if (round == 0 && t.id == veilmark::BlurType::kGaussian) continue;
       SCOPED_TRACE(std::string(t.name) + " round " + std::to_string(round));
       Set(instance, {{"Blur Type", static_cast<float>(IdOf(t.id))}});
-      const int before = ledger.Created()[GlObjectKind::kProgram];
+      recorder.Clear();
       ASSERT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS);
-      EXPECT_LE(ledger.Created()[GlObjectKind::kProgram] - before, 2);
+      const bool first = round == 0 && t.id == veilmark::BlurType::kBox;
+      for (const std::string& linked : recorder.Linked()) {
+        EXPECT_EQ(linked, first ? "kernel variant" : linked.substr(0, linked.find(' ')) + " full");
+        if (!first) runLinks.push_back(linked);
+      }
       const int live = ledger.Created()[GlObjectKind::kProgram] - ledger.Deleted()[GlObjectKind::kProgram];
       EXPECT_LE(live, bound);
-      const int afterFirst = ledger.Created()[GlObjectKind::kProgram];
-      ASSERT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS);
-      EXPECT_EQ(ledger.Created()[GlObjectKind::kProgram], afterFirst) << "the second frame builds nothing";
     }
   }
-  EXPECT_GT(ledger.Deleted()[GlObjectKind::kProgram], 0) << "evicted composites are released at once";
+  EXPECT_EQ(runLinks, (std::vector<std::string>{"kernel full", "composite full"}))
+      << "each full program once, in the first frame that needs it";
+
+  std::vector<std::vector<std::string>> restLinks;
+  std::vector<std::vector<std::string>> restDraws;
+  for (int frame = 0; frame < 5; ++frame) {
+    recorder.Clear();
+    ASSERT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS);
+    restLinks.push_back(recorder.Linked());
+    restDraws.push_back(recorder.Used());
+  }
+  // The run stopped on Triangle Pixelate: a composite of its own and no blur kernel.
+  const std::vector<std::string> full = {"composite full"};
+  const std::vector<std::string> variant = {"composite variant"};
+  EXPECT_EQ(restLinks, (std::vector<std::vector<std::string>>{{}, variant, {}, {}, {}}));
+  EXPECT_EQ(restDraws, (std::vector<std::vector<std::string>>{full, variant, variant, variant, variant}));
+
   ASSERT_EQ(Plugin().Deinstantiate(instance), FF_SUCCESS);
   EXPECT_TRUE(ledger.Live().empty());
   EXPECT_EQ(ledger.Created().ToString(), ledger.Deleted().ToString());
+  runner.Release();
+}
+
+// The plugin whose links read as pending for three polls, as a driver that links in parallel
+// reports them.
+class PendingLinksTest : public HostTest {
+ protected:
+  static void SetUpTestSuite() { UsePlugin(VM_PENDING_PLUGIN_PATH); }
+  static void TearDownTestSuite() { UsePlugin(VM_PLUGIN_PATH); }
+};
+
+// A change draws with the full programs, started with the instance, until the settings rest and
+// the variants they then start are linked: no frame waits for a link, and every frame shows the
+// picture the variants show.
+TEST_F(PendingLinksTest, FramesDrawWithTheFullProgramsUntilTheVariantsAreLinked) {
+  FrameRunner runner;
+  std::string error;
+  ASSERT_TRUE(runner.Create(DetailedPicture(96, 64), 0, 0, 96, 64, &error)) << error;
+  const FFInstanceID instance = Start(runner, {});
+  ASSERT_NE(instance, nullptr);
+  ASSERT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS);
+  // Light Streak outside a circle, kept: a composite variant and a blur-kernel one (motion).
+  Set(instance, {{"Shape", static_cast<float>(IdOf(veilmark::Shape::kCircle))},
+                 {"Left.Crop", 0.2f},
+                 {"Right.Crop", 0.8f},
+                 {"Blur Area", static_cast<float>(IdOf(veilmark::BlurArea::kOutsideCrop))},
+                 {"Blur Type", static_cast<float>(IdOf(veilmark::BlurType::kLightStreak))},
+                 {"Blur Amount", 0.5f},
+                 {"Outside", static_cast<float>(IdOf(veilmark::Outside::kKeep))}});
+  ProgramRecorder recorder;
+  std::vector<std::vector<std::string>> used;
+  std::vector<std::vector<std::string>> linked;
+  std::vector<Picture> pictures;
+  for (int frame = 1; frame <= 8; ++frame) {
+    recorder.Clear();
+    ASSERT_EQ(runner.Process(Plugin(), instance), FF_SUCCESS);
+    used.push_back(recorder.Used());
+    linked.push_back(recorder.Linked());
+    pictures.push_back(runner.ReadOutput());
+  }
+  const std::vector<std::string> full = {"kernel full", "composite full"};
+  const std::vector<std::string> variants = {"kernel variant", "composite variant"};
+  // The composite's program is chosen before the pre-pass runs.
+  const std::vector<std::string> started = {"composite variant", "kernel variant"};
+  // The settings rest on their third frame, which starts both variants; the links read pending on
+  // that frame's poll and the two after it.
+  EXPECT_EQ(used, (std::vector<std::vector<std::string>>{full, full, full, full, full, variants, variants,
+                                                         variants}));
+  EXPECT_EQ(linked, (std::vector<std::vector<std::string>>{{}, {}, started, {}, {}, {}, {}, {}}));
+  for (size_t frame = 0; frame + 1 < pictures.size(); ++frame) {
+    EXPECT_EQ(PictureDifference(pictures[frame], pictures.back()), "") << "frame " << frame + 1;
+  }
+  ASSERT_EQ(Plugin().Deinstantiate(instance), FF_SUCCESS);
   runner.Release();
 }
 

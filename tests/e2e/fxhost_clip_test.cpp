@@ -4,6 +4,7 @@
 // the clip can fail is named, with a failure exit and nothing left at the result.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -157,6 +158,36 @@ TEST_F(FxhostClip, PicturesBecomeClipsAndClipsPictures) {
   const std::vector<Picture> frames = DecodeFrames(moving, kWidth, kHeight);
   ASSERT_EQ(frames.size(), 6u);
   EXPECT_NE(frames[0].rgba, frames[5].rgba);
+}
+
+// Keyframed values in a clip against values worked out here, apart from fxhost's tracks: the top
+// crop moves linearly from 0 at 0 s to 0.9 at 0.9 s and holds, so frame i (host time i / 10) has
+// the red fill above round(crop x 36) rows from the top ("Pixel Exact" snaps to whole pixels).
+TEST_F(FxhostClip, KeyframedValuesMoveAsTheKeysSay) {
+  std::ofstream(PresetPath()) << R"({"format": "fxhost preset", "version": 1, "plugin": "OV03",
+    "parameters": {"Top.Crop": [[0, 0.0], [0.9, 0.9]], "Fill Opacity": 1, "Fill Color": "#ff0000ff"}})";
+  const std::string out = directory_.Path("out.mkv");
+  const ProcessResult result = Render(ClipPath(), out, {"--codec", "ffv1", "--quiet"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<Picture> frames = DecodeFrames(out, kWidth, kHeight);
+  ASSERT_EQ(frames.size(), static_cast<size_t>(kFrames));
+  const auto isRed = [](const std::uint8_t* pixel) {
+    return pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 0 && pixel[3] == 255;
+  };
+  for (int index = 0; index < kFrames; ++index) {
+    SCOPED_TRACE(index);
+    const double time = index / 10.0;
+    const double crop = time < 0.9 ? 0.9 * time / 0.9 : 0.9;
+    const int rows = static_cast<int>(std::floor(crop * kHeight + 0.5));
+    int red = 0;
+    while (red < kHeight) {
+      bool whole = true;
+      for (int x = 0; x < kWidth; ++x) whole = whole && isRed(frames[static_cast<size_t>(index)].At(x, red));
+      if (!whole) break;
+      ++red;
+    }
+    EXPECT_EQ(red, rows);
+  }
 }
 
 // Relative names that ffmpeg would otherwise take for a protocol are read and written as files.

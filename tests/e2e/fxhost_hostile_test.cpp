@@ -11,11 +11,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,12 +26,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/pictures/test_picture.h"
 #include "tests/support/clip_tools.h"
+#include "tests/support/png_claim.h"
 #include "tests/support/process_run.h"
 #include "tests/support/scratch_directory.h"
 
@@ -57,6 +61,25 @@ class Inputs {
       EXPECT_TRUE(fxhost::WritePng(path, fxhost::MakeTestPicture(64, 36), &error)) << error;
       return;
     }
+    const std::map<std::string, vmtest::PngFault> faults = {{"badsum.png", vmtest::PngFault::kWrongChecksum},
+                                                            {"broken.png", vmtest::PngFault::kBrokenData},
+                                                            {"noend.png", vmtest::PngFault::kNoEnd},
+                                                            {"anim.png", vmtest::PngFault::kAnimated}};
+    if (faults.count(name) != 0) {
+      WriteFaultyPng(Path("in.png"), path, faults.at(name));
+      return;
+    }
+    if (name == "translucent.png") {
+      fxhost::Picture picture = fxhost::MakeTestPicture(64, 36);
+      for (size_t alpha = 3; alpha < picture.rgba.size(); alpha += 4) picture.rgba[alpha] = 128;
+      EXPECT_TRUE(fxhost::WritePng(path, picture, &error)) << error;
+      return;
+    }
+    if (name == "claim16.png") {
+      // 69 bytes claiming 16384 x 16384 pixels of 16-bit RGBA.
+      WriteClaimingPng(path, 16384, 16384, 16, 6);
+      return;
+    }
     if (name == "half.mp4") {
       // A fast-start clip cut in half: its header still promises every frame.
       const std::string whole = Path("clip.mp4");
@@ -65,13 +88,23 @@ class Inputs {
       return;
     }
     const std::map<std::string, std::vector<std::string>> made = {
+        // Its sound tells its time by its pitch: 300 Hz in the first half second, then 500, 700 and
+        // 900 Hz.
         {"clip.mp4",
          {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=30:duration=2", "-f", "lavfi", "-i",
-          "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
-          "-movflags", "+faststart"}},
+          "aevalsrc=sin(2*PI*t*(300+200*floor(2*t))):s=48000:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+          "-c:a", "aac", "-movflags", "+faststart"}},
         {"pcm.mov",
          {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=30:duration=1", "-f", "lavfi", "-i",
           "sine=frequency=440:duration=1", "-c:v", "mpeg4", "-c:a", "pcm_s16le"}},
+        // VP9 with alpha, which WebM keeps beside the picture; half transparent.
+        {"alpha.webm",
+         {"-f", "lavfi", "-i", "color=c=red@0.5:size=64x36:rate=30:duration=0.5,format=rgba", "-c:v",
+          "libvpx-vp9"}},
+        // PAL's 4:3 pixels of 16:15.
+        {"anamorphic.mp4",
+         {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=30:duration=0.5", "-vf", "setsar=16/15", "-c:v",
+          "libx264", "-pix_fmt", "yuv420p"}},
     };
     std::vector<std::string> arguments = made.at(name);
     arguments.insert(arguments.end(), {"-y", path});
@@ -113,9 +146,9 @@ std::vector<std::string> StandIn(const Place& place, const std::string& program,
   return {"PATH=" + place.programs.Path() + ":" + std::string(std::getenv("PATH"))};
 }
 
-// The process id a stand-in noted, once it did; 0 after ten seconds without.
-int NotedPid(const std::string& file) {
-  for (int i = 0; i < 2000; ++i) {
+// The process id a stand-in noted, once it did; 0 after `seconds` without.
+int NotedPid(const std::string& file, double seconds = 10.0) {
+  for (int i = 0; i < seconds * 200; ++i) {
     int pid = 0;
     if (std::ifstream(file) >> pid) return pid;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -181,6 +214,41 @@ Check Streams(const std::string& name, const std::string& sound, double seconds)
   };
 }
 
+// The alpha of the first frame's middle pixel, decoded by `decoder` (ffmpeg's choice when empty).
+int MiddleAlpha(const std::string& path, const std::string& decoder) {
+  std::vector<std::string> arguments;
+  if (!decoder.empty()) arguments = {"-c:v", decoder};
+  arguments.insert(arguments.end(),
+                   {"-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
+  const std::string frame = RunFfmpeg(arguments).out;
+  return frame.size() == 64 * 36 * 4 ? static_cast<unsigned char>(frame[(18 * 64 + 32) * 4 + 3]) : -1;
+}
+
+Check HalfTransparent(const std::string& name, const std::string& decoder) {
+  return [=](const Place& place, const ProcessResult&) {
+    EXPECT_NEAR(MiddleAlpha(place.Work(name), decoder), 128, 2);
+  };
+}
+
+// The pitch of the result's first 0.4 s of sound, from its zero crossings: which part of the
+// input's sound was kept.
+double Pitch(const std::string& path) {
+  const std::string samples =
+      RunFfmpeg({"-i", path, "-map", "a:0", "-t", "0.4", "-f", "s16le", "-ac", "1", "-ar", "48000", "pipe:1"})
+          .out;
+  int crossings = 0;
+  for (size_t at = 2; at + 1 < samples.size(); at += 2) {
+    // Little-endian samples, as the machine holds them.
+    const auto sample = [&](size_t i) {
+      std::int16_t value = 0;
+      std::memcpy(&value, samples.data() + i, sizeof value);
+      return value;
+    };
+    crossings += (sample(at - 2) < 0) != (sample(at) < 0) ? 1 : 0;
+  }
+  return crossings / 0.4 / 2;
+}
+
 Check Frames(const std::string& name, long long frames) {
   return [=](const Place& place, const ProcessResult&) {
     EXPECT_EQ(DescribeClip(place.Work(name)).frames, frames);
@@ -229,7 +297,7 @@ struct Row {
 
   std::string name;
   // After the program's path; "@in.png" is that input, "%out.mp4" a file of the row's folder,
-  // "$PLUGIN" the plugin.
+  // "$PLUGIN" the plugin, "$HOSTILE" the plugin that misbehaves as VM_HOSTILE_PLUGIN says.
   std::vector<std::string> arguments;
   int exitCode;
   std::string message;            // a fragment of standard error; "" when it must be empty
@@ -245,6 +313,7 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 std::string Expanded(const std::string& argument, const Place& place) {
   if (argument == "$PLUGIN") return VM_PLUGIN_PATH;
+  if (argument == "$HOSTILE") return VM_HOSTILE_PLUGIN_PATH;
   if (!argument.empty() && argument[0] == '@') return SharedInputs().Path(argument.substr(1));
   if (!argument.empty() && argument[0] == '%') return place.Work(argument.substr(1));
   return argument;
@@ -261,8 +330,8 @@ Prepare WritePreset(const std::string& parameters) {
 }
 
 std::vector<std::string> Render(const std::string& in, const std::string& out,
-                                std::vector<std::string> extra = {}) {
-  std::vector<std::string> arguments = {"render", "$PLUGIN", "--in", in, "--out", out, "--quiet"};
+                                std::vector<std::string> extra = {}, const std::string& plugin = "$PLUGIN") {
+  std::vector<std::string> arguments = {"render", plugin, "--in", in, "--out", out, "--quiet"};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   return arguments;
 }
@@ -287,6 +356,67 @@ Row Stalled(const std::string& name, const std::string& program, const std::stri
       .After([=](const Place& place, const ProcessResult&) {
         EXPECT_TRUE(ProcessGone(NotedPid(place.Pid(program))));
       });
+}
+
+// The hostile plugin's misbehaviour (tests/fixtures/hostile_plugin.c), with the encoder standing in
+// so that the row finds it.
+Prepare Misbehaving(const std::string& misbehaviour) {
+  return [=](const Place& place) {
+    std::vector<std::string> environment = StandIn(place, "ffmpeg", "pipe:0", false);
+    environment.push_back("VM_HOSTILE_PLUGIN=" + misbehaviour);
+    return environment;
+  };
+}
+
+// The encoder is gone, or was killed before its stand-in could note it, and it wrote nothing since.
+Prepare Plugin(const std::string& misbehaviour) {
+  return [=](const Place&) { return std::vector<std::string>{"VM_HOSTILE_PLUGIN=" + misbehaviour}; };
+}
+
+// The preset the row wrote holds `text` and renders as written, without a word.
+Check ReadsBack(const std::string& misbehaviour, const std::string& text) {
+  return [=](const Place& place, const ProcessResult&) {
+    std::ostringstream contents;
+    contents << std::ifstream(place.Work("p.json")).rdbuf();
+    const std::string written = contents.str();
+    EXPECT_NE(written.find(text), std::string::npos) << written;
+    const ProcessResult render =
+        RunProcess({VM_FXHOST_PATH, "render", VM_HOSTILE_PLUGIN_PATH, "--in", SharedInputs().Path("in.png"),
+                    "--out", place.Work("out.png"), "--preset", place.Work("p.json")},
+                   {"VM_HOSTILE_PLUGIN=" + misbehaviour});
+    EXPECT_EQ(render.exitCode, 0) << render.err;
+    EXPECT_EQ(render.err, "");
+  };
+}
+
+Check EncoderGone() {
+  return [](const Place& place, const ProcessResult&) {
+    const int encoder = NotedPid(place.Pid("ffmpeg"), 0.5);
+    if (encoder != 0) {
+      EXPECT_TRUE(ProcessGone(encoder));
+    }
+    EXPECT_EQ(place.work.Entries(), std::vector<std::string>{});
+  };
+}
+
+// A clip rendered by a plugin that hangs in its third frame: once the encoder's temporary file
+// is there, the signals come a tenth of a second apart. fxhost must end within kSignalLimit, the
+// encoder killed and its file gone.
+Row PluginHangs(const std::string& name, std::vector<int> signals, const std::string& message) {
+  return Row(name, Render("@in.png", "%out.mp4", {"--frames", "100"}, "$HOSTILE"), 255, message, {})
+      .Before(Misbehaving("hang-in-frame"))
+      .While([=](const Place& place, int fxhost) {
+        ASSERT_GT(NotedPid(place.Pid("ffmpeg")), 0);
+        for (int i = 0; i < 2000 && !AnyEntryStartingWith(place.work, "out.partial-"); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(AnyEntryStartingWith(place.work, "out.partial-"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the third frame hangs by now
+        for (const int signal : signals) {
+          kill(fxhost, signal);
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+      })
+      .After(EncoderGone());
 }
 
 std::vector<Row> Rows() {
@@ -325,6 +455,29 @@ std::vector<Row> Rows() {
   rows.push_back(Row("PresetNestedTooDeep", Render("@in.png", "%out.png", preset), 2,
                      "line 3, key 'Top.Crop': lists and objects nest deeper than 32 levels", {"p.json"})
                      .Before(WritePreset("  \"Top.Crop\": " + depth)));
+  // 1.7 MB of keys, one a line, each line counted once (the reader took 42 s to refuse it before).
+  std::string keys;
+  for (int i = 0; i < 94000; ++i)
+    keys += (i == 0 ? "" : ",\n") + std::string("  \"k") + std::to_string(i) + "\": 0.5";
+  rows.push_back(Row("PresetOfNinetyFourThousandKeys", Render("@in.png", "%out.png", preset), 2,
+                     "unknown parameter 'k0'", {"p.json"})
+                     .Before(WritePreset(keys)));
+  rows.push_back(Row("PresetParametersAList", Render("@in.png", "%out.png", preset), 2,
+                     "\"parameters\" is a list; it is an object of parameters by name", {"p.json"})
+                     .Before([](const Place& place) {
+                       std::ofstream(place.Work("p.json")) << "{\"format\": \"fxhost preset\", \"version\": "
+                                                              "1, \"plugin\": \"OV03\", \"parameters\": []}";
+                       return std::vector<std::string>{};
+                     }));
+  rows.push_back(Row("PresetInUtf16", Render("@in.png", "%out.png", preset), 2,
+                     "it is UTF-16 text (or holds zero bytes); fxhost reads presets in UTF-8", {"p.json"})
+                     .Before([](const Place& place) {
+                       const std::string ascii = "{\"format\": \"fxhost preset\"}";
+                       std::string wide = "\xFF\xFE";
+                       for (const char c : ascii) wide += std::string{c, '\0'};
+                       std::ofstream(place.Work("p.json"), std::ios::binary) << wide;
+                       return std::vector<std::string>{};
+                     }));
   rows.push_back(Row("PresetKeyTwice", Render("@in.png", "%out.png", preset), 2,
                      "line 4: key 'Shape' is given twice (first on line 3)", {"p.json"})
                      .Before(WritePreset("  \"Shape\": \"Circle\",\n  \"Shape\": \"Star 5\"")));
@@ -341,6 +494,199 @@ std::vector<Row> Rows() {
       Stalled("DecoderStalledThenSigint", "ffmpeg", "pipe:1", SIGINT, Render("@clip.mp4", "%out.mp4"), ""));
   rows.push_back(
       Stalled("ProbeStalledThenSigterm", "ffprobe", "file:", SIGTERM, Render("@clip.mp4", "%out.mp4"), ""));
+  rows.push_back(Stalled("EncoderStalledThenSighup", "ffmpeg", "pipe:0", SIGHUP,
+                         Render("@in.png", "%out.mp4", {"--frames", "100000"}), "out.partial-"));
+  // A plugin that hangs in a frame, exits or aborts: nothing is left that looks like a result.
+  const std::string notReturned =
+      "interrupted; the plugin did not return from its plugMain call with code 17 "
+      "within a second";
+  rows.push_back(PluginHangs("PluginHangsThenSigterm", {SIGTERM}, notReturned));
+  rows.push_back(PluginHangs("PluginHangsThenSighup", {SIGHUP}, notReturned));
+  rows.push_back(PluginHangs("PluginHangsThenSigintTwice", {SIGINT, SIGINT}, "interrupted a second time"));
+  rows.push_back(
+      Row("PluginExits", Render("@in.png", "%out.mp4", {"--frames", "100"}, "$HOSTILE"), 1,
+          "fxhost render: the plugin called exit(3) in its plugMain call with code 17; nothing was "
+          "written",
+          {})
+          .Before(Misbehaving("exit-in-frame"))
+          .After(EncoderGone()));
+  rows.push_back(
+      Row("PluginAborts", Render("@in.png", "%out.mp4", {"--frames", "100"}, "$HOSTILE"), -1,
+          "fxhost render: the plugin crashed (Aborted, signal 6) in its plugMain call with code 17", {})
+          .Before(Misbehaving("abort-in-frame"))
+          .After(EncoderGone()));
+  // Pictures that claim more memory than the budget, damaged or animated.
+  const std::string beyond =
+      "takes about 6 GiB, more than fxhost's memory budget of 2 GiB (--max-memory raises it)";
+  const auto gallery = [](const std::string& in, const std::string& out) {
+    return std::vector<std::string>{"gallery", "$PLUGIN", "--in", in, "--out", out, "--vary", "Blur Amount"};
+  };
+  rows.push_back(Row("PngClaimingGigabytes", Render("@claim16.png", "%out.png"), 1,
+                     "(16-bit RGBA) at 16384 x 16384 " + beyond, {}));
+  rows.push_back(Row("PngClaimingGigabytesInAGallery", gallery("@claim16.png", "%g.png"), 1,
+                     "(16-bit RGBA) with frames of 16384 x 16384 on a sheet of", {}));
+  rows.push_back(
+      Row("PngClaimingGigabytesInAPreview", {"preview", "$PLUGIN", "--in", "@claim16.png"}, 1,
+          "claim16.png' (16-bit RGBA) takes about 6 GiB, more than fxhost's memory budget of 2 GiB", {}));
+  rows.push_back(
+      Row("SizeBeyondTheBudget", Render("@in.png", "%out.png", {"--size", "16384x16384"}), 1,
+          "(8-bit RGB) at 16384 x 16384 takes about 4 GiB, more than fxhost's memory budget of 2 GiB", {}));
+  rows.push_back(Row("GalleryFramesBeyondTheBudget",
+                     {"gallery", "$PLUGIN", "--in", "@in.png", "--out", "%g.png", "--vary", "Blur Amount",
+                      "--size", "16384x16384"},
+                     1, "with frames of 16384 x 16384 on a sheet of", {}));
+  rows.push_back(Row("TestPictureBeyondTheBudget",
+                     {"testpicture", "--out", "%t.png", "--size", "16384x16384"}, 1,
+                     "a test picture of 16384 x 16384 takes about 4 GiB", {}));
+  rows.push_back(
+      Row("PngWithAWrongChecksum", Render("@badsum.png", "%out.png"), 1,
+          "' is damaged: its IDAT chunk's checksum is wrong\nNothing was written; --keep-going renders what "
+          "it decodes.",
+          {}));
+  rows.push_back(Row("PngWithAWrongChecksumKeptGoing", Render("@badsum.png", "%out.png", {"--keep-going"}), 0,
+                     "' is damaged: its IDAT chunk's checksum is wrong; it is rendered as far as it decodes",
+                     {"out.png"}));
+  rows.push_back(Row("PngWithBrokenData", Render("@broken.png", "%out.png"), 1,
+                     "' is damaged: its compressed picture data is broken", {}));
+  rows.push_back(Row("PngWithBrokenDataInAGallery", gallery("@broken.png", "%g.png"), 1,
+                     "' is damaged: its compressed picture data is broken", {}));
+  rows.push_back(Row("PngWithoutItsEnd", Render("@noend.png", "%out.png"), 1,
+                     "' is damaged: it ends before its IEND chunk (cut short?)", {}));
+  rows.push_back(Row("AnimatedPng", Render("@anim.png", "%out.png"), 0,
+                     "' is an animated PNG of 2 frames; fxhost takes the still picture that programs without "
+                     "animation show",
+                     {"out.png"}));
+  rows.push_back(Row("GalleryNamedAsAClip", gallery("@in.png", "%g.mp4"), 2,
+                     "g.mp4': a sheet is written as a PNG; give a name ending in .png", {}));
+  rows.push_back(Row("TestPictureNamedAsAJpeg", {"testpicture", "--out", "%t.jpg"}, 2,
+                     "t.jpg': the test picture is written as a PNG; give a name ending in .png", {}));
+  // Names mean one file: a '%' in an input's name, a link as the result, what cannot take a file.
+  rows.push_back(Row("PatternInTheInputsName", Render("%seq%d.jpg", "%out.mp4"), 0, "",
+                     {"out.mp4", "seq%d.jpg", "seq1.jpg", "seq2.jpg"})
+                     .Before([](const Place& place) {
+                       for (const std::string name : {"seq%d.jpg", "seq1.jpg", "seq2.jpg"}) {
+                         EXPECT_EQ(RunFfmpeg({"-f", "lavfi", "-i", "color=size=32x32", "-frames:v", "1",
+                                              "-update", "1", "-y", "file:" + place.Work(name)})
+                                       .exitCode,
+                                   0);
+                       }
+                       return std::vector<std::string>{};
+                     })
+                     .After(Frames("out.mp4", 1)));
+  rows.push_back(
+      Row("SymbolicLinkAsTheResult", Render("@in.png", "%link.png"), 0, "", {"link.png", "target.png"})
+          .Before([](const Place& place) {
+            std::ofstream(place.Work("target.png")) << "old";
+            std::filesystem::create_symlink("target.png", place.Work("link.png"));
+            return std::vector<std::string>{};
+          })
+          .After([](const Place& place, const ProcessResult&) {
+            EXPECT_TRUE(std::filesystem::is_symlink(place.Work("link.png")));
+            EXPECT_GT(std::filesystem::file_size(place.Work("target.png")), 3u);
+          }));
+  rows.push_back(
+      Row("DirectoryAsTheResult", Render("@in.png", "%d.mp4"), 1, "d.mp4': it is a directory", {"d.mp4"})
+          .Before([](const Place& place) {
+            std::filesystem::create_directory(place.Work("d.mp4"));
+            return std::vector<std::string>{};
+          }));
+  rows.push_back(
+      Row("ResultInAMissingFolder", Render("@in.png", "%none/out.mp4"), 1, "none' does not exist", {}));
+  rows.push_back(Row("ResultNameTooLong", Render("@in.png", "%" + std::string(252, 'n') + ".mp4"), 1,
+                     "its name is 256 bytes long; a file name takes at most 255", {}));
+  rows.push_back(Row("PlaylistAsTheResult", Render("@clip.mp4", "%list.m3u8"), 2,
+                     "list.m3u8': ffmpeg writes an HLS playlist as several files", {}));
+  // What is written is what the name says: one picture from a clip.
+  rows.push_back(Row("JpegFromAClip", Render("@clip.mp4", "%out.jpg"), 0,
+                     "a .jpg file carries no sound, so the input's sound is left out", {"out.jpg"})
+                     .After(Frames("out.jpg", 1)));
+  // Checked before the render, or said in fxhost's words.
+  rows.push_back(
+      Row("OddSidesIntoAnEncoderOfEvenOnes", Render("@in.png", "%out.mp4", {"--size", "65x37"}), 1,
+          "its encoder takes even sides only, and the frames are 65 x 37. Give --size 66x38, or a codec "
+          "that takes odd sides (--codec ffv1)",
+          {}));
+  rows.push_back(Row("FramesLargerThanFfmpegTakes",
+                     Render("@in.png", "%out.mkv", {"--size", "16384x16384", "--max-memory", "8G"}), 1,
+                     "frames of 16384 x 16384 are larger than ffmpeg takes", {}));
+  // What the input holds is kept: alpha from VP9, and its pixels' shape.
+  rows.push_back(Row("Vp9AlphaIn", Render("@alpha.webm", "%out.mkv", {"--codec", "ffv1"}), 0, "", {"out.mkv"})
+                     .After(HalfTransparent("out.mkv", "")));
+  rows.push_back(Row("Vp9AlphaOut",
+                     Render("@translucent.png", "%out.webm", {"--codec", "libvpx-vp9", "--frames", "2"}), 0,
+                     "", {"out.webm"})
+                     .After(HalfTransparent("out.webm", "libvpx-vp9")));
+  rows.push_back(Row("AnamorphicClip", Render("@anamorphic.mp4", "%out.mp4"), 0, "", {"out.mp4"})
+                     .After([](const Place& place, const ProcessResult&) {
+                       const std::string aspect =
+                           RunProcess({"/usr/bin/env", "ffprobe", "-v", "error", "-show_entries",
+                                       "stream=sample_aspect_ratio", "-of", "csv=p=0", place.Work("out.mp4")})
+                               .out;
+                       EXPECT_EQ(aspect, "16:15\n");
+                     }));
+  rows.push_back(Row("FolderAsThePlugin", {"info", "%plugins"}, 1,
+                     "plugins' is a directory, not a plugin file", {"plugins"})
+                     .Before([](const Place& place) {
+                       std::filesystem::create_directory(place.Work("plugins"));
+                       return std::vector<std::string>{};
+                     }));
+  std::vector<std::string> repeated = Render("@in.png", "%out.png");
+  for (int i = 0; i < 10000; ++i) repeated.insert(repeated.end(), {"--set", "Blur Amount=0.5"});
+  rows.push_back(
+      Row("OneSettingTenThousandTimes", repeated, 0,
+          "fxhost render: 'Blur Amount' is set 10000 times, first by 'Blur Amount=0.5' and last by 'Blur "
+          "Amount=0.5'; the last wins\n",
+          {"out.png"})
+          .After([](const Place&, const ProcessResult& run) {
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+          }));
+  rows.push_back(
+      Row("GalleryOfAReversedRange",
+          {"gallery", "$HOSTILE", "--in", "@in.png", "--out", "%g.png", "--vary", "Backwards"}, 1,
+          "'Backwards' has no range to spread over: the plugin gives it as 1 to 0 (its maximum below its "
+          "minimum)",
+          {})
+          .Before(Plugin("reversed-range")));
+  // A plugin's names, counts and inputs: not UTF-8, beyond any bound, one name twice or none.
+  const std::vector<std::string> presetOfHostile = {"preset", "$HOSTILE", "--out", "%p.json"};
+  rows.push_back(Row("Latin1NamesInAPreset", presetOfHostile, 0, "", {"p.json"})
+                     .Before(Plugin("latin1-names"))
+                     .After(ReadsBack("latin1-names", "\"Gr\uFFFD\uFFFDe\": 0.5")));
+  for (const std::string command : {"info", "gallery"}) {
+    std::vector<std::string> arguments = {command, "$HOSTILE"};
+    if (command == "gallery")
+      arguments.insert(arguments.end(), {"--in", "@in.png", "--out", "%g.png", "--vary", "Mode"});
+    rows.push_back(
+        Row(command == "info" ? "HugeOptionCountInInfo" : "HugeOptionCountInGallery", arguments, 1,
+            "the plugin reports 2147483647 options for parameter 1 ('Mode'); fxhost takes at most 1000 "
+            "options a parameter",
+            {})
+            .Before(Plugin("huge-option-count")));
+  }
+  rows.push_back(Row("DuplicateNamesInAPreset", presetOfHostile, 0, "", {"p.json"})
+                     .Before(Plugin("duplicate-names"))
+                     .After(ReadsBack("duplicate-names", "\"Amount #0\": 0.5,\n    \"Amount #1\": 0.25")));
+  rows.push_back(Row("DuplicateNameSet", Render("@in.png", "%out.png", {"--set", "Amount=1"}, "$HOSTILE"), 2,
+                     "unknown parameter 'Amount'; did you mean 'Amount #0' or 'Amount #1'", {})
+                     .Before(Plugin("duplicate-names")));
+  rows.push_back(Row("DuplicateOptionNameSet",
+                     Render("@in.png", "%out.png", {"--set", "Mode=Soft"}, "$HOSTILE"), 2,
+                     "'Mode' has more than one option named 'Soft' (0 and 1); give its index", {})
+                     .Before(Plugin("duplicate-names")));
+  rows.push_back(Row("EmptyNameInAPreset", presetOfHostile, 0, "", {"p.json"})
+                     .Before(Plugin("empty-name"))
+                     .After(ReadsBack("empty-name", "\"#1\": 0.75")));
+  rows.push_back(Row("NoOptionsInAPreset", presetOfHostile, 0, "", {"p.json"})
+                     .Before(Plugin("no-options"))
+                     .After(ReadsBack("no-options", "\"Amount\": 0.5\n")));
+  rows.push_back(Row("NoOptionsSet", Render("@in.png", "%out.png", {"--set", "Mode=0"}, "$HOSTILE"), 2,
+                     "'Mode' is an option parameter without options: the plugin offers nothing to set", {})
+                     .Before(Plugin("no-options")));
+  rows.push_back(
+      Row("MixerGivenOneInput", Render("@in.png", "%out.png", {}, "$HOSTILE"), 0,
+          "fxhost render: the plugin needs 2 inputs; fxhost has one, which it gives as each of them",
+          {"out.png"})
+          .Before(Plugin("mixer")));
   // A clip cut in half.
   rows.push_back(Row("DamagedClip", Render("@half.mp4", "%out.mp4"), 1, "is damaged: it ended after", {})
                      .After(RenderedFrames("--keep-going writes the ", "")));
@@ -368,9 +714,14 @@ std::vector<Row> Rows() {
   for (const auto& [name, sound] : std::vector<std::pair<std::string, std::string>>{
            {"out.mkv", "aac"}, {"out.mp4", "aac"}, {"out.mov", "aac"}, {"out.webm", "opus"}}) {
     const std::string kind = name.substr(4);
+    // From 1 s: the sound of 700 Hz, not the 300 Hz at the input's start.
     rows.push_back(Row("StartIn" + std::string(1, static_cast<char>(std::toupper(kind[0]))) + kind.substr(1),
                        Render("@clip.mp4", "%" + name, part), 0, "", {name})
-                       .After(Streams(name, sound, 0.5)));
+                       .After([streams = Streams(name, sound, 0.5), name = name](const Place& place,
+                                                                                 const ProcessResult& run) {
+                         streams(place, run);
+                         EXPECT_NEAR(Pitch(place.Work(name)), 700, 35);
+                       }));
   }
   rows.push_back(Row("StartAsAClockTimeAndSoundEndingWithFrames",
                      Render("@clip.mp4", "%out.mkv", {"--start", "00:00:00.5", "--frames", "15"}), 0, "",
@@ -382,6 +733,10 @@ std::vector<Row> Rows() {
                      "--duration 2000 is 120000 frames at 60 fps; fxhost renders at most 100000 frames", {}));
   rows.push_back(Row("FrameRateAboveItsBound", Render("@clip.mp4", "%out.mp4", {"--fps", "1e9"}), 2,
                      "--fps '1e9' is above 1000, the most frames per second fxhost renders", {}));
+  rows.push_back(Row("FrameRateBelowItsBound", Render("@clip.mp4", "%out.mp4", {"--fps", "1e-300"}), 2,
+                     "--fps '1e-300' is below 0.001, the fewest frames per second fxhost renders", {}));
+  rows.push_back(Row("DurationBeyondFfmpeg", Render("@clip.mp4", "%out.mp4", {"--duration", "1e308"}), 2,
+                     "--duration '1e308' is longer than ffmpeg takes (at most 9223372036854 s", {}));
   rows.push_back(Row("DurationShorterThanAFrame", Render("@clip.mp4", "%out.mp4", {"--duration", "1e-9"}), 1,
                      "--duration 1e-09 is shorter than one frame at 30 fps", {}));
   rows.push_back(Row("SettingBeyondAFloat", Render("@in.png", "%out.png", {"--set", "Blur Amount=1e39"}), 2,
@@ -391,6 +746,15 @@ std::vector<Row> Rows() {
   rows.push_back(Row("EncoderOptionOfFxhosts",
                      Render("@clip.mp4", "%out.mp4", {"--video-option", "i=other.mp4"}), 2,
                      "fxhost sets -i itself", {}));
+  for (const auto& [name, option, message] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"EncoderOptionOfFxhostsWithAStream", "r:v=2", "fxhost sets -r:v itself; use --fps"},
+           {"EncoderOptionOfTheSound", "c:a:0=aac", "fxhost sets -c:a:0 itself; use --audio"},
+           {"EncoderOptionAFilter", "vf=movie=/etc/passwd", "-vf is a filter"},
+           {"EncoderOptionOfFfmpegItself", "progress=tcp://127.0.0.1:9",
+            "-progress is an option of ffmpeg itself"},
+           {"EncoderOptionOfAnotherStream", "b:a=64k", "'b:a' names a stream other than the video"}}) {
+    rows.push_back(Row(name, Render("@clip.mp4", "%out.mp4", {"--video-option", option}), 2, message, {}));
+  }
   rows.push_back(Row("EncoderOptions",
                      Render("@clip.mp4", "%out.mp4", {"--video-option", "crf=40", "--video-option", "g=5"}),
                      0, "", {"out.mp4"})

@@ -1,6 +1,7 @@
 // The plugin leaves no GL object behind: every object an instance makes is deleted by its
-// de-instantiation, and frames at a steady size make no object after the first frame that needs
-// its render targets. Counted per kind by the GL object ledger, checked again by a name census.
+// de-instantiation, links in flight included, and frames at a steady size make no object after the
+// first frame that needs its render targets. Counted per kind by the GL object ledger, checked
+// again by a name census.
 #include <gtest/gtest.h>
 
 #include "fxhost/check/gl_name_census.h"
@@ -128,6 +129,48 @@ TEST_F(GlObjectTest, SteadyFramesMakeNoObjectAfterTheFirst) {
     ASSERT_EQ(Plugin().Deinstantiate(instance), FF_SUCCESS);
     EXPECT_EQ(LiveText(ledger), "");
   }
+  runner.Release();
+}
+
+// The plugin whose links read as pending for three polls, as a driver that links in parallel
+// reports them.
+class PendingLinksGlObjectTest : public GlObjectTest {
+ protected:
+  static void SetUpTestSuite() { UsePlugin(VM_PENDING_PLUGIN_PATH); }
+  static void TearDownTestSuite() { UsePlugin(VM_PLUGIN_PATH); }
+};
+
+// An instance released while its links are in flight deletes their programs and shaders with
+// everything else: right after InitGL, which starts the full programs and leaves them pending, and
+// after the frame that starts the variants of settings at rest.
+TEST_F(PendingLinksGlObjectTest, ReleaseDuringPendingLinksLeavesNoObjectBehind) {
+  // InitGL: the programs it always builds (its first link shows the links run in parallel), then
+  // the full composite and blur-kernel programs, left pending.
+  constexpr int kProgramsAtInitPending = kProgramsAtInit + 2;
+  FrameRunner runner;
+  std::string error;
+  ASSERT_TRUE(runner.Create(DetailedPicture(48, 32), 0, 0, 48, 32, &error)) << error;
+  const GlNameCensus before = TakeGlNameCensus();
+  {
+    GlObjectLedger ledger(PluginCode());
+    const FFInstanceID initialised = Plugin().Instantiate(runner.Viewport());
+    ASSERT_NE(initialised, nullptr);
+    EXPECT_EQ(ledger.Created()[GlObjectKind::kProgram], kProgramsAtInitPending);
+    ASSERT_EQ(Plugin().Deinstantiate(initialised), FF_SUCCESS);
+
+    const FFInstanceID resting = Start(runner, kBox);
+    ASSERT_NE(resting, nullptr);
+    // The third frame of the settings starts their composite and box-kernel variants.
+    for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(runner.Process(Plugin(), resting), FF_SUCCESS);
+    EXPECT_EQ(ledger.Created()[GlObjectKind::kProgram], 2 * kProgramsAtInitPending + 2);
+    ASSERT_EQ(Plugin().Deinstantiate(resting), FF_SUCCESS);
+
+    EXPECT_EQ(ledger.Deleted().perKind, ledger.Created().perKind)
+        << "made: " << ledger.Created().ToString() << "; deleted: " << ledger.Deleted().ToString();
+    EXPECT_EQ(LiveText(ledger), "");
+    EXPECT_EQ(ledger.DeletedUnknown().Total(), 0) << ledger.DeletedUnknown().ToString();
+  }
+  EXPECT_EQ(TakeGlNameCensus().NewSince(before), "");
   runner.Release();
 }
 

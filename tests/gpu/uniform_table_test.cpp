@@ -101,6 +101,7 @@ TEST(UniformTableTest, EveryListNamesExactlyTheUniformsItsFullProgramUses) {
     std::set<std::string> listed(c.layout.names.begin(), c.layout.names.end());
     for (const fx::SamplerUnit& sampler : c.layout.samplers) listed.insert(sampler.name);
     for (const fx::ConstantVec2Array& constant : c.layout.constants) listed.insert(constant.name);
+    listed.insert(c.layout.initialised.begin(), c.layout.initialised.end());
     EXPECT_EQ(ActiveUniforms(full.program.GetProgramID()), listed);
     // Every field was resolved: setting them all assigns each one.
     glUseProgram(full.program.GetProgramID());
@@ -164,10 +165,13 @@ TEST(UniformTableTest, AListedNameTheTextDoesNotDeclareIsReportedOnce) {
   EXPECT_EQ(fx::UndeclaredUniforms(kProbeBody, fx::LayoutOf(kProbeFields, {{"uSource", 0}})),
             (std::vector<std::string>{"uUnused", "uSource"}));
   fx::ProgramCache cache(kProbeBody, fx::LayoutOf(kProbeFields, {}), 2);
+  // A renderer where variants pay, at rest: each variant is built when first asked for.
+  fx::ProgramPacing pacing;
+  pacing.Start({true, false}, "");
   testing::internal::CaptureStdout();
-  EXPECT_NE(cache.Find("#define A 1\n"), nullptr);
-  EXPECT_NE(cache.Find("#define A 2\n"), nullptr);
-  EXPECT_NE(cache.Find("#define A 3\n"), nullptr);
+  EXPECT_NE(cache.Select("#define A 1\n", pacing).program, nullptr);
+  EXPECT_NE(cache.Select("#define A 2\n", pacing).program, nullptr);
+  EXPECT_NE(cache.Select("#define A 3\n", pacing).program, nullptr);
   const std::string out = testing::internal::GetCapturedStdout();
   cache.Release();
   const std::string line = "Uniform not declared in the shader text: uUnused";

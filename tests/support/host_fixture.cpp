@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace vmtest {
 namespace {
@@ -15,9 +16,16 @@ struct LoadedPlugin {
   bool warmedUp = false;
 };
 
+// The plugin file the tests drive now.
+std::string& CurrentPath() {
+  static std::string path = VM_PLUGIN_PATH;
+  return path;
+}
+
+// Each file, loaded once, at the first test that drives it.
 LoadedPlugin& Loaded() {
-  static LoadedPlugin plugin;
-  return plugin;
+  static std::map<std::string, LoadedPlugin> plugins;
+  return plugins[CurrentPath()];
 }
 
 std::string RgbaText(const std::uint8_t* pixel) {
@@ -30,7 +38,7 @@ std::string RgbaText(const std::uint8_t* pixel) {
 void HostTest::SetUp() {
   GlTest::SetUp();
   LoadedPlugin& plugin = Loaded();
-  if (!plugin.open) plugin.open = plugin.library.Open(VM_PLUGIN_PATH, &plugin.error);
+  if (!plugin.open) plugin.open = plugin.library.Open(CurrentPath(), &plugin.error);
   ASSERT_TRUE(plugin.open) << plugin.error;
   if (!plugin.warmedUp) {
     const FFInstanceID instance = plugin.library.Instantiate(FFGLViewportStruct{0, 0, 16, 16});
@@ -40,11 +48,13 @@ void HostTest::SetUp() {
   }
 }
 
+void HostTest::UsePlugin(const std::string& path) { CurrentPath() = path; }
+
 const fxhost::PluginLibrary& HostTest::Plugin() { return Loaded().library; }
 
 const void* HostTest::PluginCode() {
   // Another handle to the file that is already loaded; closing it keeps the plugin loaded.
-  void* handle = dlopen(VM_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD);
+  void* handle = dlopen(CurrentPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (handle == nullptr) return nullptr;
   const void* code = dlsym(handle, "plugMain");
   dlclose(handle);

@@ -21,7 +21,10 @@ class HostTest : public GlTest {
  protected:
   void SetUp() override;
 
-  // The plugin, open until the process ends.
+  // The plugin file the tests drive from now on (the built plugin until a suite says otherwise).
+  static void UsePlugin(const std::string& path);
+
+  // The plugin file in use, open until the process ends.
   static const fxhost::PluginLibrary& Plugin();
   // An address inside the loaded plugin's code, for the GL object ledger.
   static const void* PluginCode();

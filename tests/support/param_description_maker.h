@@ -16,6 +16,7 @@ inline fxhost::ParamDescription MakeParam(FFUInt32 index, const std::string& nam
   fxhost::ParamDescription param;
   param.index = index;
   param.name = name;
+  param.pluginName = name;
   param.type = type;
   param.options = std::move(options);
   param.minimum = minimum;

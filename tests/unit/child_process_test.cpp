@@ -4,8 +4,12 @@
 #include "fxhost/platform/child_process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -103,6 +107,32 @@ TEST(ChildProcess, StoppingOrRestartingARunningChildWaitsForIt) {
   ASSERT_TRUE(child.Start({"sleep", "30"}, ChildPipe::kFromChild, &error)) << error;
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), 0) << "the first sleep is waited for, the second runs";
   child.Stop();
+  EXPECT_TRUE(NoChildren());
+}
+
+// ffmpeg stalled in a system call, or a program that traps SIGTERM, does not end when asked: the
+// kill after the grace ends it.
+TEST(ChildProcess, AChildThatIgnoresSigtermIsKilledAfterTheGrace) {
+  ChildProcess child;
+  std::string error;
+  // Exec keeps an ignored signal ignored, so sleep itself ignores SIGTERM.
+  ASSERT_TRUE(
+      child.Start({"sh", "-c", "trap '' TERM; echo $$; exec sleep 30"}, ChildPipe::kFromChild, &error))
+      << error;
+  std::string line;
+  std::uint8_t byte = 0;
+  while (child.Read(&byte, 1) == 1 && byte != '\n') line += static_cast<char>(byte);
+  const pid_t id = static_cast<pid_t>(std::atoi(line.c_str()));
+  ASSERT_GT(id, 0);
+  const auto start = std::chrono::steady_clock::now();
+  std::future<void> stopped = std::async(std::launch::async, [&child] { child.Stop(); });
+  const bool ended = stopped.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!ended) kill(id, SIGKILL);  // so that the test ends and says why
+  stopped.wait();
+  EXPECT_TRUE(ended) << "Stop waited for a child that ignores SIGTERM";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150))
+      << "the child had its grace first";
+  EXPECT_FALSE(child.IsRunning());
   EXPECT_TRUE(NoChildren());
 }
 

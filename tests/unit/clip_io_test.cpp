@@ -92,7 +92,8 @@ TEST_F(ClipIo, AFinishedWriterLeavesTheClipAndAnAbandonedOneNothing) {
     const std::string path = directory_.Path(finished ? "finished.mkv" : "abandoned.mkv");
     fxhost::ClipWriter writer;
     std::string error;
-    ASSERT_TRUE(writer.Open({path, kWidth, kHeight, info.rate, "ffv1", {}, "", {}, {}}, &error)) << error;
+    ASSERT_TRUE(writer.Open({path, kWidth, kHeight, info.rate, "ffv1", {}, "", {}, {}, false, ""}, &error))
+        << error;
     EXPECT_TRUE(writer.Write(frame, &error)) << error;
     if (finished) {
       EXPECT_TRUE(writer.Finish(&error)) << error;

@@ -193,6 +193,27 @@ TEST_F(FramePlanTest, PrepassPlanFollowsTheTreatmentsRow) {
        8,
        2,
        0},
+      // Fast quality halves once more where the picture is at least 512 wide: at 512 x 288 the radius
+      // is 0.3^1.5 x 0.08 x 512 + 1 = 7.73, below 24, so the factor is 2, doubled to 4 (a level:
+      // 7.73 / 4 / 1.5 = 1.29, log2 rounded up); at 511 not (two levels: 7.72 / 2 / 1.5 = 2.57).
+      {"Gaussian fast, 512 wide",
+       BlurType::kGaussian,
+       0.3f,
+       BlurQuality::kFast,
+       {512, 288},
+       Kernel::kDualFilter,
+       4,
+       1,
+       0},
+      {"Gaussian fast, 511 wide",
+       BlurType::kGaussian,
+       0.3f,
+       BlurQuality::kFast,
+       {511, 288},
+       Kernel::kDualFilter,
+       2,
+       2,
+       0},
       {"Gaussian high",
        BlurType::kGaussian,
        0.3f,
@@ -221,6 +242,8 @@ TEST_F(FramePlanTest, PrepassPlanFollowsTheTreatmentsRow) {
        2,
        0},
       {"Box", BlurType::kBox, 0.3f, BlurQuality::kBalanced, {1920, 1080}, Kernel::kBox, 4, 0, r},
+      // Fast reduces while the radius per reduced pixel passes 6: 26.24 / 2 and / 4 do, / 8 does not.
+      {"Box fast", BlurType::kBox, 0.3f, BlurQuality::kFast, {1920, 1080}, Kernel::kBox, 8, 0, r},
       {"Spin reaches half its radius",
        BlurType::kSpin,
        0.3f,
@@ -287,6 +310,36 @@ TEST_F(FramePlanTest, PrepassPlanFollowsTheTreatmentsRow) {
     EXPECT_FLOAT_EQ(plan->kernelPass.radius, c.kernelR);
     EXPECT_EQ(plan->kernelPass.res, (std::array<float, 2>{c.size.width, c.size.height}));
     EXPECT_EQ(plan->kernelPass.center, (std::array<float, 2>{0.5f, 0.5f}));
+  }
+}
+
+// What the GPU tests take as given, against values worked out by hand: a blur centre off the
+// middle ("Blur Center Y" from the top, flipped to run up) in the composite's pixels and the
+// kernel's fractions, and angles counter-clockwise from the x axis, y up.
+TEST_F(FramePlanTest, BlurCentreOffTheMiddleAndAnglesTurnAsTheyShould) {
+  At(at().blurArea) = static_cast<float>(IdOf(BlurArea::kEverywhere));
+  At(at().blurType) = static_cast<float>(IdOf(BlurType::kSmear));
+  At(at().blurCenterX) = 0.25f;
+  At(at().blurCenterY) = 0.2f;
+  struct Case {
+    float degrees;
+    std::array<float, 2> direction;
+  } cases[] = {{30.0f, {0.8660254f, 0.5f}},
+               {135.0f, {-0.70710678f, 0.70710678f}},
+               {-90.0f, {0.0f, -1.0f}},
+               {180.0f, {-1.0f, 0.0f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    At(at().blurAngle) = c.degrees;
+    const FramePlan plan = Plan({1000, 500});
+    EXPECT_EQ(plan.composite.blurCenter, (std::array<float, 2>{250, 400}));  // 0.25 x 1000, (1 - 0.2) x 500
+    ASSERT_TRUE(plan.prepass.has_value());
+    EXPECT_FLOAT_EQ(plan.prepass->kernelPass.center[0], 0.25f);
+    EXPECT_FLOAT_EQ(plan.prepass->kernelPass.center[1], 0.8f);
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_NEAR(plan.composite.blurDir[i], c.direction[i], 1e-6f);
+      EXPECT_NEAR(plan.prepass->kernelPass.dir[i], c.direction[i], 1e-6f);
+    }
   }
 }
 

@@ -98,17 +98,26 @@ TEST(GalleryCells, AColourGroupsHueIsShownAtFullSaturationAndBrightness) {
 }
 
 TEST(GalleryCells, ParametersWithNothingToSpreadAreRefused) {
-  const std::vector<std::pair<fxhost::ParamDescription, int>> cases = {
-      {Param("Note", FF_TYPE_TEXT), 5},
-      {Param("Empty", FF_TYPE_OPTION), 5},
-      {Param("Flat", FF_TYPE_STANDARD, {}, 1, 1), 5},
-      {Param("Blur Amount", FF_TYPE_STANDARD), 1},
+  struct Case {
+    fxhost::ParamDescription param;
+    int steps;
+    const char* message;
   };
-  for (const auto& [param, steps] : cases) {
+  const std::vector<Case> cases = {
+      {Param("Note", FF_TYPE_TEXT), 5, "'Note' holds text"},
+      {Param("Empty", FF_TYPE_OPTION), 5, "'Empty' has no options"},
+      {Param("Flat", FF_TYPE_STANDARD, {}, 1, 1), 5,
+       "'Flat' has no range to spread over: the plugin gives it as 1 to 1"},
+      {Param("Reversed", FF_TYPE_STANDARD, {}, 1, 0), 5,
+       "'Reversed' has no range to spread over: the plugin gives it as 1 to 0 (its maximum below its "
+       "minimum)"},
+      {Param("Blur Amount", FF_TYPE_STANDARD), 1, "'Blur Amount' needs at least 2 steps"},
+  };
+  for (const Case& c : cases) {
     std::vector<fxhost::GalleryCell> cells;
     std::string error;
-    EXPECT_FALSE(fxhost::MakeGalleryCells({param}, 0, steps, &cells, &error));
-    EXPECT_NE(error.find("'" + param.name + "'"), std::string::npos) << error;
+    EXPECT_FALSE(fxhost::MakeGalleryCells({c.param}, 0, c.steps, &cells, &error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
 }
 

@@ -129,9 +129,13 @@ TEST(ParamAssignment, SettingsThatMeetOnAParameterSayWhichWins) {
       {{"Fill Color=#ff0000", "Fill Color=#00ff00"},  // three values each, one note
        {"'Fill Color' is set twice, by 'Fill Color=#ff0000' and then by 'Fill Color=#00ff00'; the last "
         "wins"}},
-      {{"Shape=1", "Top.Crop=0.2", "Shape=Circle", "Shape=2"},
-       {"'Shape' is set twice, by 'Shape=1' and then by 'Shape=Circle'; the last wins",
-        "'Shape' is set twice, by 'Shape=Circle' and then by 'Shape=2'; the last wins"}},
+      // Said once, however often: not a line for every repeat.
+      {{"Shape=1", "Top.Crop=0.2", "Shape=Circle", "Shape=2", "Top.Crop=0.3"},
+       {"'Shape' is set 3 times, first by 'Shape=1' and last by 'Shape=2'; the last wins",
+        "'Top.Crop' is set twice, by 'Top.Crop=0.2' and then by 'Top.Crop=0.3'; the last wins"}},
+      {std::vector<std::string>(10000, "Invert.Mask=on"),
+       {"'Invert.Mask' is set 10000 times, first by 'Invert.Mask=on' and last by 'Invert.Mask=on'; the last "
+        "wins"}},
       {{"Fill Color=#ff0000", "Fill Color Alpha=0.5"}, {}},  // no alpha in the colour
   };
   for (const Case& c : cases) {

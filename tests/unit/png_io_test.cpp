@@ -158,6 +158,46 @@ TEST(PngIo, PicturesAtTheLimitAreRead) {
   EXPECT_FALSE(fxhost::ReadPng(directory.Path("limit.png"), 3, &read, &error));
 }
 
+// What a file's chunks say before anything is decoded: the inflated length of its rows (each
+// interlace pass's rows with their filter byte), and the checksums they are checked by.
+TEST(PngIo, TheFileIsMeasuredAndCheckedUndecoded) {
+  vmtest::ScratchDirectory directory;
+  struct Case {
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint8_t depth;
+    std::uint8_t type;
+    bool interlaced;
+    std::uint64_t inflated;
+    int stored;
+    const char* form;
+  };
+  const std::vector<Case> cases = {
+      {3, 2, 8, 6, false, 2 * (1 + 12), 4, "8-bit RGBA"},
+      {3, 2, 16, 2, false, 2 * (1 + 18), 6, "16-bit RGB"},
+      {10, 1, 1, 0, false, 1 + 2, 1, "1-bit grey"},
+      // Adam7 passes of a 3 x 2 picture: (0, 0), (2, 0) and (0, 1), (1, 0), (1, 1) and (2, 1), one
+      // row each: 1 + 1 + 1 + 3 bytes of 1, 1, 1, 3 pixels with filter bytes.
+      {3, 2, 8, 0, true, (1 + 1) + (1 + 1) + (1 + 1) + (1 + 3), 1, "8-bit grey"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    fxhost::PngFile file;
+    file.width = c.width;
+    file.height = c.height;
+    file.bitDepth = c.depth;
+    file.colorType = c.type;
+    file.interlaced = c.interlaced;
+    EXPECT_EQ(fxhost::InflatedLength(file), c.inflated);
+    EXPECT_EQ(fxhost::StoredBytesPerPixel(file), c.stored);
+    EXPECT_EQ(fxhost::PngFormText(file), c.form);
+  }
+  const std::string iend = "IEND";
+  EXPECT_EQ(fxhost::Crc32(reinterpret_cast<const std::uint8_t*>(iend.data()), iend.size()), 0xAE426082u);
+  const std::string word = "Wikipedia";
+  EXPECT_EQ(fxhost::Adler32(reinterpret_cast<const std::uint8_t*>(word.data()), word.size()), 0x11E60398u);
+}
+
 TEST(PictureAlpha, PremultiplyAndBack) {
   struct Case {
     std::uint8_t straight[4];

@@ -135,7 +135,9 @@ TEST(SoundPlan, TheEncoderGetsTheSoundAsPlanned) {
                               {"-crf", "18"},
                               "in.mp4",
                               {c.start, 2.0},
-                              {c.action, c.encoder, c.cuts}};
+                              {c.action, c.encoder, c.cuts},
+                              false,
+                              ""};
     const std::vector<std::string> command = fxhost::EncodeCommand(output, "t.mkv");
     const auto afterPipe = std::find(command.begin(), command.end(), "pipe:0") + 1;
     const auto video = std::find(afterPipe, command.end(), "-pix_fmt");
