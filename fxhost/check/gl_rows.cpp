@@ -90,7 +90,10 @@ Findings FramesUnderHostStates(CheckSession& session, const HostObjects& host, F
       session.Step(frame);
       const std::string difference = FrameUnderHostState(session, row, host, runner, instance,
                                                          row.framebufferFormat == GL_RGBA8 ? plain : srgb);
-      if (!difference.empty()) findings.push_back(frame + ": " + difference);
+      if (!difference.empty()) {
+        findings.push_back(frame + ": " + difference +
+                           "; put back every piece of GL state a frame changes before it returns");
+      }
     }
     plugin.Deinstantiate(instance);
   }

@@ -22,10 +22,10 @@ void JudgeIdentifier(const PluginInfoStruct& info, Findings* findings) {
   for (size_t at = 0; at < id.size(); ++at) {
     const auto byte = static_cast<unsigned char>(id[at]);
     if (byte >= 0x20 && byte < 0x7F) continue;
-    findings->push_back(
-        "the unique identifier " + Quoted(id) + " has the byte " + Quoted(id.substr(at, 1)) + " at offset " +
-        std::to_string(at) +
-        ": hosts read all four bytes as printable ASCII characters and store compositions by them");
+    findings->push_back("the unique identifier " + Quoted(id) + " has the byte " + Quoted(id.substr(at, 1)) +
+                        " at offset " + std::to_string(at) +
+                        ": make it four printable ASCII characters; hosts read all four bytes and store "
+                        "compositions by them");
     return;
   }
 }
@@ -69,8 +69,10 @@ Findings JudgeIdentity(const std::optional<PluginInfoStruct>& info) {
   JudgeIdentifier(*info, &findings);
   JudgeName(*info, &findings);
   if (info->PluginType != FF_EFFECT && info->PluginType != kSourceType && info->PluginType != kMixerType) {
-    findings.push_back("plugin type " + std::to_string(info->PluginType) +
-                       " is none of effect (0), source (1) or mixer (2)");
+    findings.push_back(
+        "plugin type " + std::to_string(info->PluginType) +
+        " is none of effect (0), source (1) or mixer (2): say which of the three the plugin is; "
+        "hosts load no other");
   }
   return findings;
 }

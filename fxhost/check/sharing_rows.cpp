@@ -20,6 +20,7 @@ constexpr int kThreadFrames = 10;
 void InstancesSideBySide(CheckSession& session, FrameRunner& runner, FrameRunner& other, Findings* findings) {
   const PluginLibrary& plugin = session.Plugin();
   const int inputs = FrameInputs(plugin);
+  const std::vector<ParamSetting> moved = MovedValues(session.Params());
   session.Step("frames of one instance");
   const FFInstanceID first = MakeInstance(plugin, kFrameSize);
   if (first == nullptr) {
@@ -33,13 +34,15 @@ void InstancesSideBySide(CheckSession& session, FrameRunner& runner, FrameRunner
   if (second == nullptr) {
     findings->push_back(InstanceRefused(kOtherSize));
   } else {
-    SendValues(plugin, second, MovedValues(session.Params()));
+    SendValues(plugin, second, moved);
     Draw(plugin, second, other, inputs);
     Draw(plugin, second, other, inputs);
   }
+  session.Step("a frame of the first instance after the second drew");
   const Drawn beside = Draw(plugin, first, runner, inputs);
   session.Step("destroying the second instance (code 19)");
   if (second != nullptr) plugin.Deinstantiate(second);
+  session.Step("a frame of the first instance after the second was destroyed");
   const Drawn after = Draw(plugin, first, runner, inputs);
   plugin.Deinstantiate(first);
   const std::pair<std::string, const Drawn*> moments[] = {
