@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fxhost/ffgl/value_probe.h"
 #include "fxhost/pictures/memory_budget.h"
 #include "fxhost/pictures/picture_alpha.h"
 #include "fxhost/pictures/png_io.h"
@@ -57,8 +58,16 @@ int OpenRenderSession(const Command& command, const CommandOptions& options, Ren
     err << Prefix(command) << error << "\n";
     return kExitFailure;
   }
-  if (!ReadSettings(session->Description(), options.Value(kPresetOption.name),
-                    options.Values(kSetOption.name), settings, &error)) {
+  ValueProbe probe;
+  if (!probe.Open(session->Plugin(), &error)) {
+    err << Prefix(command) << error << "\n";
+    session->Close();
+    return kExitFailure;
+  }
+  const bool read = ReadSettings(session->Description(), probe.Asker(), options.Value(kPresetOption.name),
+                                 options.Values(kSetOption.name), settings, &error);
+  probe.Release();
+  if (!read) {
     err << Prefix(command) << error << "\n";
     session->Close();
     return kExitUsage;
@@ -110,7 +119,8 @@ int DecodeInputPicture(const Command& command, const PngFile& file, DamagedPictu
 std::string InputsNote(const PluginDescription& description) {
   const FFUInt32 needed = description.capabilities.minimumInputs;
   if (needed <= 1) return "";
-  return "the plugin needs " + std::to_string(needed) + " inputs; fxhost has one, which it gives as each of them";
+  return "the plugin needs " + std::to_string(needed) +
+         " inputs; fxhost has one, which it gives as each of them";
 }
 
 }  // namespace fxhost

@@ -15,7 +15,7 @@ std::set<FFUInt32> SetIndices(const std::string& text, const PluginDescription& 
   ParamSettings read;
   std::string ignored;
   std::set<FFUInt32> indices;
-  if (!ParseParamAssignments({text}, description.params, &read, &ignored)) return indices;
+  if (!ParseParamAssignments({text}, description.params, {}, &read, &ignored)) return indices;
   for (const ParamSetting& setting : read.values) indices.insert(setting.index);
   return indices;
 }
@@ -49,15 +49,16 @@ std::vector<std::string> ResetNames(const std::vector<ParamDescription>& params,
 
 }  // namespace
 
-ParamSettings EffectiveSettings(const PreviewSettings& settings, const PluginDescription& description) {
+ParamSettings EffectiveSettings(const PreviewSettings& settings, const PluginDescription& description,
+                                const KeptValue& kept) {
   ParamSettings effective;
   std::string error;
   if (!settings.presetName.empty() &&
-      !ReadPresetSettings(settings.preset, settings.presetName, description, &effective, &error)) {
+      !ReadPresetSettings(settings.preset, settings.presetName, description, kept, &effective, &error)) {
     effective.notes.push_back(error);
   }
   ParamSettings overrides;
-  if (!ParseParamAssignments(settings.sets, description.params, &overrides, &error))
+  if (!ParseParamAssignments(settings.sets, description.params, kept, &overrides, &error))
     effective.notes.push_back(error);
   OverrideSettings(overrides, description.params, &effective);
   return effective;
@@ -66,7 +67,7 @@ ParamSettings EffectiveSettings(const PreviewSettings& settings, const PluginDes
 bool ApplySets(const std::vector<std::string>& texts, const PluginDescription& description,
                PreviewSettings* settings, std::string* error) {
   ParamSettings read;
-  if (!ParseParamAssignments(texts, description.params, &read, error)) return false;
+  if (!ParseParamAssignments(texts, description.params, {}, &read, error)) return false;
   for (const std::string& text : texts) {
     DropCovered(text, description, &settings->sets);
     settings->sets.push_back(text);
@@ -79,7 +80,7 @@ bool LoadPreset(const std::string& text, const std::string& name, const PluginDe
   Preset preset;
   ParamSettings read;
   if (!ParsePresetText(text, name, &preset, error) ||
-      !ReadPresetSettings(preset, name, description, &read, error)) {
+      !ReadPresetSettings(preset, name, description, {}, &read, error)) {
     return false;
   }
   settings->presetName = name;

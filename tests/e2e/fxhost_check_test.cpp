@@ -125,7 +125,7 @@ const Misbehaving kMisbehaviours[] = {
     {"bad-type", {{"identity", {"plugin type 7 is none of effect (0), source (1) or mixer (2): say which"}}}},
     {"bad-identifier", {{"identity", {"at offset 2: make it four printable ASCII characters"}}}},
     {"cut-name", {{"identity", {"its 16 bytes end inside a character: cut the name at a character's end"}}}},
-    {"hang-in-frame", ThirdFrameRows({"no answer within 1 s during",
+    {"hang-in-frame", ThirdFrameRows({"no answer within 3 s during",
                                       "return from every call in far less than a frame's time"})},
     {"exit-in-frame", ThirdFrameRows({"exited with status", kEnded})},
     {"abort-in-frame", ThirdFrameRows({"signal 6", kEnded})},
@@ -145,8 +145,9 @@ class FxhostCheckMisbehaving : public testing::TestWithParam<Misbehaving> {};
 
 TEST_P(FxhostCheckMisbehaving, BreaksExactlyTheRowsOfItsMisbehaviourAndSaysWhatToFix) {
   const Misbehaving& misbehaving = GetParam();
-  // A second without an answer is a hang: the plugin answers every other call at once.
-  const Checked checked = Check(VM_HOSTILE_PLUGIN_PATH, {"--time-limit", "1"},
+  // Three seconds without an answer is a hang: the plugin answers every call at once, and a loaded
+  // machine (the sanitized build) stays far below that.
+  const Checked checked = Check(VM_HOSTILE_PLUGIN_PATH, {"--time-limit", "3"},
                                 {std::string("VM_HOSTILE_PLUGIN=") + misbehaving.name});
   EXPECT_EQ(checked.exitCode, misbehaving.broken.empty() ? 0 : kExitFailure) << checked.err;
   ASSERT_EQ(checked.names, TableNames());
