@@ -5,7 +5,8 @@
 # byte for byte as the Linux build's fxhost does, answers a clip with the message that its build
 # reads none, and serves the preview on 127.0.0.1 (wine's sockets are the machine's own) with its
 # token, Host and Origin checks, frames and presets as Linux fxhost makes them, and a stop on
-# Ctrl-C. One line per check with its time, then "windows: N passed, M failed".
+# Ctrl-C, and finds that the Windows plugin keeps every row of fxhost check. One line per check
+# with its time, then "windows: N passed, M failed".
 #   scripts/test-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR]   (default build-windows/, build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -126,6 +127,15 @@ preview_served() {
   return "$status"
 }
 
+# The check on Windows: the Windows plugin keeps every row, checked inside fxhost.exe (its build
+# runs no child processes), which says so.
+check_in_process() {
+  local said status=0
+  said=$(fxhost windows check.txt check "{plugin}" 2>&1) || status=$?
+  echo "$said"
+  ((status == 0)) && [[ $said == *"Every row holds"* ]] && [[ $said == *"The rows ran inside fxhost itself"* ]]
+}
+
 rm -rf "$windows_dir/outputs"
 mkdir -p "$windows_dir/outputs/linux" "$windows_dir/outputs/windows"
 
@@ -152,6 +162,7 @@ check "preset: fxhost.exe writes the file Linux fxhost writes" windows-preset \
 check "clip: fxhost.exe answers that its build reads no clips" windows-clip clip_refused
 check "preview: fxhost.exe serves the page with its checks, frames and presets as Linux fxhost makes them" \
   windows-preview preview_served
+check "check: the Windows plugin keeps every row, checked inside fxhost.exe" windows-check check_in_process
 "$wine_dir/wineserver" -w
 
 report_checks windows

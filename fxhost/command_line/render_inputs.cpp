@@ -5,6 +5,7 @@
 #include "fxhost/command_line/command_help.h"
 #include "fxhost/ffgl/render_job.h"
 #include "fxhost/options/render_options.h"
+#include "fxhost/ffgl/value_probe.h"
 #include "fxhost/pictures/memory_budget.h"
 #include "fxhost/pictures/picture_alpha.h"
 #include "fxhost/pictures/png_io.h"
@@ -33,8 +34,16 @@ int OpenRenderSession(const Command& command, const CommandOptions& options, Ren
     err << Prefix(command) << error << "\n";
     return kExitFailure;
   }
-  if (!ReadSettings(session->Description(), options.Value(kPresetOption.name),
-                    options.Values(kSetOption.name), settings, &error)) {
+  ValueProbe probe;
+  if (!probe.Open(session->Plugin(), &error)) {
+    err << Prefix(command) << error << "\n";
+    session->Close();
+    return kExitFailure;
+  }
+  const bool read = ReadSettings(session->Description(), probe.Asker(), options.Value(kPresetOption.name),
+                                 options.Values(kSetOption.name), settings, &error);
+  probe.Release();
+  if (!read) {
     err << Prefix(command) << error << "\n";
     session->Close();
     return kExitUsage;

@@ -34,9 +34,9 @@ bool PreviewRenderer::Open(const RenderSession& session, const PreviewInput& inp
   inputFrame_ = 0;
   GiveNeededInputs(session.Plugin(), &runner_);
   instance_ = session.Plugin().Instantiate(runner_.Viewport());
-  if (instance_ == nullptr) {
-    *error = "the plugin failed to make an instance";
-    runner_.Release();
+  if (instance_ == nullptr || !probe_.Open(session.Plugin(), error)) {
+    if (instance_ == nullptr) *error = "the plugin failed to make an instance";
+    Release();
     return false;
   }
   sent_.clear();
@@ -47,12 +47,13 @@ bool PreviewRenderer::Open(const RenderSession& session, const PreviewInput& inp
 void PreviewRenderer::Release() {
   if (instance_ != nullptr) session_->Plugin().Deinstantiate(instance_);
   instance_ = nullptr;
+  probe_.Release();
   runner_.Release();
 }
 
 PublishedFrame PreviewRenderer::Render(const PreviewSettings& settings) {
   const PluginDescription& description = session_->Description();
-  const ParamSettings effective = EffectiveSettings(settings, description);
+  const ParamSettings effective = EffectiveSettings(settings, description, probe_.Asker());
   const Timeline timeline = input_->TimelineFor(effective.tracks);
   PublishedFrame published;
   published.version = settings.version;

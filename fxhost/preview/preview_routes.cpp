@@ -198,7 +198,7 @@ PreviewResponse AnswerTime(const PreviewRequest& request, const PreviewContext& 
   const long long frame = body["frame"].get<long long>();
   return ChangeResponse(context, [&](PreviewSettings* settings, std::string* error) {
     const Timeline timeline =
-        context.input->TimelineFor(EffectiveSettings(*settings, *context.description).tracks);
+        context.input->TimelineFor(EffectiveSettings(*settings, *context.description, {}).tracks);
     if (frame < 0 || frame >= timeline.frames) {
       *error = "frame " + std::to_string(frame) + " is not on the timeline, which has frames 0 to " +
                std::to_string(timeline.frames - 1);

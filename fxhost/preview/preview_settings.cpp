@@ -16,7 +16,7 @@ std::set<FFUInt32> SetIndices(const std::string& text, const PluginDescription& 
   ParamSettings read;
   std::string ignored;
   std::set<FFUInt32> indices;
-  if (!ParseParamAssignments({text}, description.params, &read, &ignored)) return indices;
+  if (!ParseParamAssignments({text}, description.params, {}, &read, &ignored)) return indices;
   for (const ParamSetting& setting : read.values) indices.insert(setting.index);
   return indices;
 }
@@ -50,15 +50,16 @@ std::vector<std::string> ResetNames(const std::vector<ParamDescription>& params,
 
 }  // namespace
 
-ParamSettings EffectiveSettings(const PreviewSettings& settings, const PluginDescription& description) {
+ParamSettings EffectiveSettings(const PreviewSettings& settings, const PluginDescription& description,
+                                const KeptValue& kept) {
   ParamSettings effective;
   std::string error;
   if (settings.preset != nullptr &&
-      !ReadPresetSettings(*settings.preset, settings.presetName, description, &effective, &error)) {
+      !ReadPresetSettings(*settings.preset, settings.presetName, description, kept, &effective, &error)) {
     effective.notes.push_back(error);
   }
   ParamSettings overrides;
-  if (!ParseParamAssignments(settings.sets, description.params, &overrides, &error))
+  if (!ParseParamAssignments(settings.sets, description.params, kept, &overrides, &error))
     effective.notes.push_back(error);
   OverrideSettings(overrides, description.params, &effective);
   return effective;
@@ -67,7 +68,7 @@ ParamSettings EffectiveSettings(const PreviewSettings& settings, const PluginDes
 bool ApplySets(const std::vector<std::string>& texts, const PluginDescription& description,
                PreviewSettings* settings, std::string* error) {
   ParamSettings read;
-  if (!ParseParamAssignments(texts, description.params, &read, error)) return false;
+  if (!ParseParamAssignments(texts, description.params, {}, &read, error)) return false;
   for (const std::string& text : texts) {
     DropCovered(text, description, &settings->sets);
     settings->sets.push_back(text);
@@ -80,7 +81,7 @@ bool ReadPreviewPreset(const std::string& text, const std::string& name, const P
   Preset read;
   ParamSettings checked;
   if (!ParsePresetText(text, name, &read, error) ||
-      !ReadPresetSettings(read, name, description, &checked, error))
+      !ReadPresetSettings(read, name, description, {}, &checked, error))
     return false;
   *preset = std::make_shared<const Preset>(std::move(read));
   return true;

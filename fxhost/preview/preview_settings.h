@@ -26,8 +26,9 @@ struct PreviewSettings {
 };
 
 // The values and tracks a render sends, as fxhost render --preset FILE --set ... reads them, with
-// the notes it prints.
-ParamSettings EffectiveSettings(const PreviewSettings& settings, const PluginDescription& description);
+// the notes it prints; numbers as the plugin keeps them (`kept`, empty for the tracks alone).
+ParamSettings EffectiveSettings(const PreviewSettings& settings, const PluginDescription& description,
+                                const KeptValue& kept);
 
 // The texts laid over the settings. False, with the message fxhost prints for the same --set, when
 // one is not understood; the settings stay as they were then.

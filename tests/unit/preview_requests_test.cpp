@@ -21,6 +21,7 @@
 #include "fxhost/preview/request_target.h"
 #include "fxhost/preview/serving_address.h"
 #include "tests/support/http_exchange.h"
+#include "tests/support/clamping_store.h"
 #include "tests/support/param_description_maker.h"
 
 namespace {
@@ -193,8 +194,9 @@ TEST_F(PreviewRequests, ASettingChangesWhatTheSameSetChanges) {
   EXPECT_EQ(response.body, R"({"version":1})");
   fxhost::ParamSettings bySet;
   std::string error;
-  ASSERT_TRUE(fxhost::ReadSettings(description_, "", texts, &bySet, &error));
-  const fxhost::ParamSettings byPage = fxhost::EffectiveSettings(mailbox_.Latest(), description_);
+  ASSERT_TRUE(fxhost::ReadSettings(description_, vmtest::ClampingStore(), "", texts, &bySet, &error));
+  const fxhost::ParamSettings byPage =
+      fxhost::EffectiveSettings(mailbox_.Latest(), description_, vmtest::ClampingStore());
   ASSERT_EQ(byPage.values.size(), bySet.values.size());
   for (size_t i = 0; i < bySet.values.size(); ++i) {
     EXPECT_EQ(byPage.values[i].index, bySet.values[i].index);
@@ -212,7 +214,7 @@ TEST_F(PreviewRequests, AMistakeIsAnsweredWithFxhostsMessageAndChangesNothing) {
   for (const auto& [body, text] : cases) {
     fxhost::ParamSettings ignored;
     std::string expected;
-    ASSERT_FALSE(fxhost::ParseParamAssignments({text}, description_.params, &ignored, &expected));
+    ASSERT_FALSE(fxhost::ParseParamAssignments({text}, description_.params, {}, &ignored, &expected));
     const PreviewResponse response = Handle(Post("set", body));
     EXPECT_EQ(response.status, 400);
     EXPECT_EQ(response.body, expected + "\n");

@@ -18,6 +18,7 @@
 #include "fxhost/presets/preset_settings.h"
 #include "fxhost/preview/page_layout.h"
 #include "fxhost/preview/render_command_line.h"
+#include "tests/support/clamping_store.h"
 #include "tests/support/param_description_maker.h"
 #include "tests/support/scratch_directory.h"
 
@@ -61,7 +62,7 @@ std::map<FFUInt32, float> Held(const std::vector<fxhost::ParamSetting>& values) 
 std::map<FFUInt32, float> HeldAfterSet(const std::vector<std::string>& texts) {
   ParamSettings read;
   std::string error;
-  EXPECT_TRUE(fxhost::ReadSettings(Plugin(), "", texts, &read, &error)) << error;
+  EXPECT_TRUE(fxhost::ReadSettings(Plugin(), vmtest::ClampingStore(), "", texts, &read, &error)) << error;
   return Held(read.values);
 }
 
@@ -78,7 +79,9 @@ TEST(PreviewSettings, SettingsSendWhatTheSameSetSends) {
     PreviewSettings settings;
     std::string error;
     ASSERT_TRUE(fxhost::ApplySets(texts, Plugin(), &settings, &error)) << error;
-    EXPECT_EQ(Held(fxhost::EffectiveSettings(settings, Plugin()).values), HeldAfterSet(texts)) << texts[0];
+    EXPECT_EQ(Held(fxhost::EffectiveSettings(settings, Plugin(), vmtest::ClampingStore()).values),
+              HeldAfterSet(texts))
+        << texts[0];
   }
 }
 
@@ -121,7 +124,7 @@ TEST(PreviewSettings, AMistakeIsFxhostsOwnMessageAndChangesNothing) {
     const PreviewSettings before = settings;
     std::string expected;
     ParamSettings ignored;
-    ASSERT_FALSE(fxhost::ParseParamAssignments(texts, Plugin().params, &ignored, &expected));
+    ASSERT_FALSE(fxhost::ParseParamAssignments(texts, Plugin().params, {}, &ignored, &expected));
     EXPECT_FALSE(fxhost::ApplySets(texts, Plugin(), &settings, &error));
     EXPECT_EQ(error, expected);
     EXPECT_EQ(settings.sets, before.sets);
@@ -135,7 +138,8 @@ TEST(PreviewSettings, ResetsGoBackToThePluginsDefaults) {
                                 Plugin(), &settings, &error));
   ASSERT_TRUE(fxhost::ResetParam("Shape", Plugin(), &settings, &error)) << error;
   ASSERT_TRUE(fxhost::ResetParam("Fill Color", Plugin(), &settings, &error)) << error;
-  const std::map<FFUInt32, float> held = Held(fxhost::EffectiveSettings(settings, Plugin()).values);
+  const std::map<FFUInt32, float> held =
+      Held(fxhost::EffectiveSettings(settings, Plugin(), vmtest::ClampingStore()).values);
   const std::map<FFUInt32, float> expected = {{0, 0.4f}, {2, 0.0f}, {3, 0.0f}, {4, 0.0f},
                                               {5, 0.0f}, {6, 1.0f}, {7, 90.0f}};
   EXPECT_EQ(held, expected);
@@ -147,7 +151,7 @@ TEST(PreviewSettings, ResetsGoBackToThePluginsDefaults) {
   fxhost::ResetAll(&settings);
   EXPECT_TRUE(settings.presetName.empty());
   EXPECT_TRUE(settings.sets.empty());
-  EXPECT_TRUE(fxhost::EffectiveSettings(settings, Plugin()).values.empty());
+  EXPECT_TRUE(fxhost::EffectiveSettings(settings, Plugin(), vmtest::ClampingStore()).values.empty());
 }
 
 TEST(PreviewSettings, UploadedPresetsReadAsPresetFilesAndReplaceTheSettings) {
@@ -167,7 +171,8 @@ TEST(PreviewSettings, UploadedPresetsReadAsPresetFilesAndReplaceTheSettings) {
     std::ofstream(path) << text;
     ParamSettings fromFile;
     std::string fileError;
-    const bool fileRead = fxhost::ReadSettings(Plugin(), path, {}, &fromFile, &fileError);
+    const bool fileRead =
+        fxhost::ReadSettings(Plugin(), vmtest::ClampingStore(), path, {}, &fromFile, &fileError);
     PreviewSettings settings;
     std::string error;
     ASSERT_TRUE(fxhost::ApplySets({"Invert.Mask=on"}, Plugin(), &settings, &error));
@@ -178,7 +183,7 @@ TEST(PreviewSettings, UploadedPresetsReadAsPresetFilesAndReplaceTheSettings) {
       continue;
     }
     fxhost::UsePreset(preset, path, &settings);
-    const ParamSettings loaded = fxhost::EffectiveSettings(settings, Plugin());
+    const ParamSettings loaded = fxhost::EffectiveSettings(settings, Plugin(), vmtest::ClampingStore());
     EXPECT_TRUE(settings.sets.empty());
     EXPECT_EQ(Held(loaded.values), Held(fromFile.values));
     EXPECT_EQ(loaded.tracks.size(), fromFile.tracks.size());
