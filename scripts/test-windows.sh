@@ -2,9 +2,11 @@
 # Checks the Windows build on Linux: the DLL exports exactly the two FFGL entry points and, like
 # fxhost.exe, imports only DLLs that come with Windows; fxhost.exe, run by wine on a virtual X
 # display with Mesa's llvmpipe, makes the demo's pictures, a labelled contact sheet and a preset
-# byte for byte as the Linux build's fxhost does, and answers a clip and a preview with the
-# message that its build does neither. One line per check with its time, then "windows: N
-# passed, M failed".
+# byte for byte as the Linux build's fxhost does; renders clips with the Windows ffmpeg.exe and
+# ffprobe.exe (scripts/windows_ffmpeg.sh) whose frames equal the Linux render's, with sound and
+# --start; says where to put a missing ffmpeg; ends, at Ctrl-C, a render whose ffmpeg.exe stalled,
+# leaving no temporary file and no child; and answers a preview with the message that its build
+# serves none. One line per check with its time, then "windows: N passed, M failed".
 #   scripts/test-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR]   (default build-windows/, build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,13 +54,117 @@ print_both() {
     diff <(tr -d '\r' <"$windows_dir/outputs/windows/$1") "$windows_dir/outputs/linux/$1"
 }
 
-# A clip on Windows: fxhost.exe says that its build reads no clips, fails and writes nothing.
-clip_refused() {
+# The clips' inputs, made by Linux ffmpeg: pictures in PNG, which both ffmpeg versions decode to
+# the same RGBA, and sound in PCM; two seconds at 30 frames per second.
+make_clip_input() {
+  ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i testsrc2=size=96x54:rate=30:duration=2 \
+    -f lavfi -i sine=frequency=440:duration=2 -c:v png -pix_fmt rgba -c:a pcm_s16le \
+    -y "$windows_dir/outputs/linux/input.mkv"
+}
+
+# The clip's decoded frames as raw RGBA, by Linux ffmpeg.
+frames_of() {
+  ffmpeg -nostdin -hide_banner -loglevel error -i "$1" -map 0:v:0 -f rawvideo -pix_fmt rgba pipe:1
+}
+
+# The length of a clip's sound in seconds, by Linux ffprobe.
+sound_seconds() {
+  ffprobe -v error -select_streams a:0 -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 "$1"
+}
+
+# clip_both NAME ARGUMENTS...: the same clip rendered by Linux fxhost with Linux ffmpeg and by
+# fxhost.exe with ffmpeg.exe beside it; their frames must be equal. The Windows ffmpeg is 4.1 and
+# Linux's newer, so the clips' bytes may differ: the frames are encoded losslessly (FFV1, chosen
+# with --codec and tuned with --video-option) and compared decoded.
+clip_both() {
+  local name=$1 linux windows
+  shift
+  fxhost linux "$name" render "{plugin}" --in outputs/linux/input.mkv --out "{out}" --quiet \
+    --codec ffv1 --video-option level=3 "$@" &&
+    beside_fxhost render "$plugin_name.dll" --in outputs/linux/input.mkv --out "outputs/windows/$name" --quiet \
+      --codec ffv1 --video-option level=3 "$@" || return 1
+  linux=$(frames_of "$windows_dir/outputs/linux/$name" | sha256sum)
+  windows=$(frames_of "$windows_dir/outputs/windows/$name" | sha256sum)
+  echo "frames: linux $linux, windows $windows"
+  [[ $linux == "$windows" && $(frames_of "$windows_dir/outputs/windows/$name" | wc -c) -gt 0 ]]
+}
+
+# fxhost.exe with ffmpeg.exe and ffprobe.exe beside it, as a user puts them: a copy in a folder
+# of its own, the programs linked in, run in the Windows build folder.
+beside_fxhost() {
+  (cd "$windows_dir" && "$wine_dir/wine64" outputs/beside/fxhost.exe "$@")
+}
+
+# A clip with sound from a second on: the frames equal Linux's, the sound copied, as long.
+clip_with_sound_from_start() {
+  clip_both part.mkv --start 1 --duration 0.5 || return 1
+  local linux windows
+  linux=$(sound_seconds "$windows_dir/outputs/linux/part.mkv")
+  windows=$(sound_seconds "$windows_dir/outputs/windows/part.mkv")
+  echo "sound: linux $linux s, windows $windows s"
+  [[ -n $windows ]] && awk -v a="$linux" -v b="$windows" 'BEGIN { d = a - b; exit !(b > 0.4 && d < 0.05 && d > -0.05) }'
+}
+
+# Without ffmpeg beside it, on PATH or named, fxhost.exe says where to put it; a variable that
+# names a program that is not there is said so, and no other is run.
+missing_ffmpeg() {
   local said status=0
-  said=$(fxhost windows clip.mp4 render "{plugin}" --in outputs/linux/info.txt --out "{out}" 2>&1) || status=$?
+  said=$(fxhost windows missing.mkv render "{plugin}" --in outputs/linux/input.mkv --out "{out}" 2>&1) || status=$?
   echo "$said"
-  ((status == 1)) && [[ $said == *"video is not supported in this build"* ]] &&
-    [[ ! -e $windows_dir/outputs/windows/clip.mp4 ]]
+  ((status == 1)) && [[ $said == *"cannot run 'ffprobe': it is neither beside fxhost.exe"*"put ffprobe.exe beside fxhost.exe, or name the program with the environment variable FXHOST_FFPROBE"* ]] || return 1
+  status=0
+  said=$(FXHOST_FFPROBE='C:\nowhere\ffprobe.exe' beside_fxhost render "$plugin_name.dll" --in outputs/linux/input.mkv \
+    --out outputs/windows/missing.mkv 2>&1) || status=$?
+  echo "$said"
+  ((status == 1)) && [[ $said == *"FXHOST_FFPROBE names 'C:\\nowhere\\ffprobe.exe', which is not a program"* ]] &&
+    [[ ! -e $windows_dir/outputs/windows/missing.mkv ]]
+}
+
+# The programs that FXHOST_FFMPEG and FXHOST_FFPROBE name are run, wherever they are.
+named_ffmpeg() {
+  local folder
+  folder="Z:$(tr / '\\' <<<"$ffmpeg_dir")"
+  FXHOST_FFMPEG="$folder\\ffmpeg.exe" FXHOST_FFPROBE="$folder\\ffprobe.exe" \
+    fxhost windows named.mkv render "{plugin}" --in outputs/linux/input.mkv --out "{out}" --quiet --codec ffv1 \
+    --duration 0.2 &&
+    [[ $(frames_of "$windows_dir/outputs/windows/named.mkv" | wc -c) -eq $((96 * 54 * 4 * 6)) ]]
+}
+
+# The Linux process of the wine process whose command line holds TEXT; empty when none.
+wine_process() {
+  local pid
+  for pid in $(pgrep -f -- "$1" || true); do
+    [[ $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) == *"$1"* ]] && echo "$pid" && return
+  done
+}
+
+# A render whose encoder stalls (ffmpeg.exe stopped, so fxhost.exe waits on a full pipe) ends at
+# Ctrl-C (wine delivers SIGINT to fxhost.exe as the console's Ctrl-C) within the second fxhost
+# promises, as interrupted, with no temporary file and no ffmpeg.exe left.
+stalled_encoder_interrupted() {
+  local fxhost_pid encoder status=0 start
+  (cd "$windows_dir" && exec "$wine_dir/wine64" outputs/beside/fxhost.exe render "$plugin_name.dll" \
+    --in outputs/linux/test_picture.png --out outputs/windows/stalled.mkv --frames 100000 --quiet \
+    2>outputs/windows/stalled.txt) &
+  fxhost_pid=$!
+  for _ in $(seq 200); do
+    encoder=$(wine_process "stalled.partial-")
+    [[ -n $encoder ]] && break
+    sleep 0.05
+  done
+  [[ -n $encoder ]] || { echo "no encoder seen"; kill -KILL "$fxhost_pid"; return 1; }
+  kill -STOP "$encoder"
+  sleep 1
+  start=$(date +%s%N)
+  kill -INT "$fxhost_pid"
+  wait "$fxhost_pid" || status=$?
+  local took=$((($(date +%s%N) - start) / 1000000))
+  cat "$windows_dir/outputs/windows/stalled.txt"
+  echo "status $status after $took ms"
+  ls "$windows_dir/outputs/windows"
+  ((status == 255 && took < 2000)) && grep -q "interrupted" "$windows_dir/outputs/windows/stalled.txt" &&
+    ! ls "$windows_dir/outputs/windows" | grep -q "stalled.partial-" && [[ ! -e /proc/$encoder ]] &&
+    [[ -z $(wine_process "stalled.partial-") ]]
 }
 
 # The preview on Windows: fxhost.exe says that its build serves no page and fails.
@@ -69,8 +175,11 @@ preview_refused() {
   ((status == 1)) && [[ $said == *"not supported in the Windows build"* ]]
 }
 
+ffmpeg_dir=$(bash "$root/scripts/windows_ffmpeg.sh" folder)
 rm -rf "$windows_dir/outputs"
-mkdir -p "$windows_dir/outputs/linux" "$windows_dir/outputs/windows"
+mkdir -p "$windows_dir/outputs/linux" "$windows_dir/outputs/windows" "$windows_dir/outputs/beside"
+cp "$windows_dir/fxhost.exe" "$windows_dir/outputs/beside/"
+ln -s "$ffmpeg_dir/ffmpeg.exe" "$ffmpeg_dir/ffprobe.exe" "$windows_dir/outputs/beside/"
 
 check "the DLL exports exactly plugMain and SetLogCallback, imports only system DLLs" windows-dll \
   bash "$root/scripts/check-windows-binary.sh" "$windows_dir/$plugin_name.dll" plugMain SetLogCallback
@@ -92,7 +201,15 @@ check "gallery: fxhost.exe's sheet, frames and labels, equals Linux fxhost's" wi
   --vary "Blur Type" --set "Blur Area=Everywhere" --size 480x270 --cell 240x135
 check "preset: fxhost.exe writes the file Linux fxhost writes" windows-preset \
   make_both circle.json preset "{plugin}" --out "{out}" "${circle_settings[@]}"
-check "clip: fxhost.exe answers that its build reads no clips" windows-clip clip_refused
+step "clip input, made by Linux ffmpeg" windows-clip-input make_clip_input
+check "clip: fxhost.exe with ffmpeg.exe renders the frames Linux fxhost renders" windows-clip \
+  clip_both clip.mkv --set "Blur Area=Everywhere"
+check "clip with sound from --start: frames equal Linux's, sound as long" windows-clip-sound \
+  clip_with_sound_from_start
+check "ffmpeg.exe missing: fxhost.exe says where to put it" windows-clip-missing missing_ffmpeg
+check "ffmpeg.exe named by FXHOST_FFMPEG and FXHOST_FFPROBE is run" windows-clip-named named_ffmpeg
+check "Ctrl-C with ffmpeg.exe stalled: ends within a second, no temporary file, no child" \
+  windows-clip-interrupted stalled_encoder_interrupted
 check "preview: fxhost.exe answers that its build serves no page" windows-preview preview_refused
 "$wine_dir/wineserver" -w
 
