@@ -140,14 +140,16 @@ wine_process() {
 
 # A render whose encoder stalls (ffmpeg.exe stopped, so fxhost.exe waits on a full pipe) ends at
 # Ctrl-C (wine delivers SIGINT to fxhost.exe as the console's Ctrl-C) within the second fxhost
-# promises, as interrupted, with no temporary file and no ffmpeg.exe left.
+# promises, as interrupted, with no temporary file and no ffmpeg.exe left. Wine ends a process by
+# a signal that its own threads handle, so a stopped one cannot end before it runs again: the
+# encoder is let go on a fifth of a second after the Ctrl-C, which fxhost ends at once.
 stalled_encoder_interrupted() {
   local fxhost_pid encoder status=0 start
   (cd "$windows_dir" && exec "$wine_dir/wine64" outputs/beside/fxhost.exe render "$plugin_name.dll" \
     --in outputs/linux/test_picture.png --out outputs/windows/stalled.mkv --frames 100000 --quiet \
     2>outputs/windows/stalled.txt) &
   fxhost_pid=$!
-  for _ in $(seq 200); do
+  for _ in $(seq 400); do
     encoder=$(wine_process "stalled.partial-")
     [[ -n $encoder ]] && break
     sleep 0.05
@@ -157,14 +159,19 @@ stalled_encoder_interrupted() {
   sleep 1
   start=$(date +%s%N)
   kill -INT "$fxhost_pid"
+  sleep 0.2
+  kill -CONT "$encoder"
   wait "$fxhost_pid" || status=$?
   local took=$((($(date +%s%N) - start) / 1000000))
+  for _ in $(seq 100); do
+    [[ -z $(wine_process "stalled.partial-") ]] && break
+    sleep 0.01
+  done
   cat "$windows_dir/outputs/windows/stalled.txt"
-  echo "status $status after $took ms"
-  ls "$windows_dir/outputs/windows"
-  ((status == 255 && took < 2000)) && grep -q "interrupted" "$windows_dir/outputs/windows/stalled.txt" &&
-    ! ls "$windows_dir/outputs/windows" | grep -q "stalled.partial-" && [[ ! -e /proc/$encoder ]] &&
-    [[ -z $(wine_process "stalled.partial-") ]]
+  echo "status $status after $took ms; left: $(ls "$windows_dir/outputs/windows" | tr '\n' ' ')"
+  ((status == 255 && took < 1000)) &&
+    grep -q "fxhost render: interrupted; nothing was written" "$windows_dir/outputs/windows/stalled.txt" &&
+    ! ls "$windows_dir/outputs/windows" | grep -q "stalled.partial-" && [[ -z $(wine_process "stalled.partial-") ]]
 }
 
 # The preview on Windows: fxhost.exe says that its build serves no page and fails.
@@ -180,7 +187,6 @@ rm -rf "$windows_dir/outputs"
 mkdir -p "$windows_dir/outputs/linux" "$windows_dir/outputs/windows" "$windows_dir/outputs/beside"
 cp "$windows_dir/fxhost.exe" "$windows_dir/outputs/beside/"
 ln -s "$ffmpeg_dir/ffmpeg.exe" "$ffmpeg_dir/ffprobe.exe" "$windows_dir/outputs/beside/"
-
 check "the DLL exports exactly plugMain and SetLogCallback, imports only system DLLs" windows-dll \
   bash "$root/scripts/check-windows-binary.sh" "$windows_dir/$plugin_name.dll" plugMain SetLogCallback
 check "fxhost.exe imports only system DLLs" windows-fxhost-exe \

@@ -19,7 +19,8 @@ constexpr const char* kPackage = "ffmpeg";
 
 }  // namespace
 
-bool StartFfmpegProgram(ChildProcess* child, std::vector<std::string> command, ChildPipe pipe, std::string* error) {
+bool StartFfmpegProgram(ChildProcess* child, std::vector<std::string> command, ChildPipe pipe,
+                        std::string* error) {
   const auto* known = std::find_if(std::begin(kPrograms), std::end(kPrograms),
                                    [&](const FfmpegProgram& program) { return command[0] == program.name; });
   ProgramPlaces places = ProgramPlacesHere();

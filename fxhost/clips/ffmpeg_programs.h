@@ -13,6 +13,7 @@ namespace fxhost {
 // Starts the command, whose first word is "ffmpeg" or "ffprobe", with that program where it was
 // found. False, with *error saying where it was looked for and where to put it, when it is
 // nowhere or cannot be started.
-bool StartFfmpegProgram(ChildProcess* child, std::vector<std::string> command, ChildPipe pipe, std::string* error);
+bool StartFfmpegProgram(ChildProcess* child, std::vector<std::string> command, ChildPipe pipe,
+                        std::string* error);
 
 }  // namespace fxhost

@@ -114,7 +114,8 @@ std::string TakeErrorOutput(std::intptr_t* errorFile) {
   std::string text;
   const off_t size = *errorFile >= 0 ? lseek(static_cast<int>(*errorFile), 0, SEEK_END) : 0;
   if (size > 0) {
-    const off_t start = size > static_cast<off_t>(kChildErrorBytes) ? size - static_cast<off_t>(kChildErrorBytes) : 0;
+    const off_t start =
+        size > static_cast<off_t>(kChildErrorBytes) ? size - static_cast<off_t>(kChildErrorBytes) : 0;
     text.resize(static_cast<size_t>(size - start));
     const ssize_t count = pread(static_cast<int>(*errorFile), text.data(), text.size(), start);
     text.resize(count > 0 ? static_cast<size_t>(count) : 0);
@@ -184,9 +185,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, ChildPipe pipe, s
   }
   std::string program;
   std::string reason;
-  ProgramPlaces places = ProgramPlacesHere();
-  places.ownFolder.clear();
-  if (!LocateProgram(argv[0], places, IsProgramFile, &program, &reason)) {
+  if (!LocateOnPath(argv[0], &program, &reason)) {
     *error = "cannot run '" + argv[0] + "': " + reason;
     CloseDescriptor(&ends[kReadEnd]);
     CloseDescriptor(&ends[kWriteEnd]);

@@ -20,6 +20,8 @@ namespace {
 constexpr DWORD kPipeBytes = 1 << 16;
 // The status of a child that Stop ended.
 constexpr UINT kStoppedStatus = 1;
+// How long a cancelled transfer may take to let go of fxhost's buffer.
+constexpr DWORD kCancelMilliseconds = 100;
 // Statuses from here up are the system's exception codes: the child crashed.
 constexpr DWORD kFirstException = 0xC0000000;
 
@@ -61,8 +63,8 @@ HANDLE ChildrenJob() {
 // local client that fxhost opens at once.
 bool MakePipe(ChildPipe pipe, HANDLE* ours, HANDLE* theirs, DWORD* failure) {
   static std::atomic<unsigned> made{0};
-  const std::wstring name = L"\\\\.\\pipe\\fxhost-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(made++);
+  const std::wstring name =
+      L"\\\\.\\pipe\\fxhost-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(made++);
   const bool fromChild = pipe == ChildPipe::kFromChild;
   *ours = CreateNamedPipeW(name.c_str(),
                            (fromChild ? PIPE_ACCESS_INBOUND : PIPE_ACCESS_OUTBOUND) | FILE_FLAG_OVERLAPPED |
@@ -74,9 +76,9 @@ bool MakePipe(ChildPipe pipe, HANDLE* ours, HANDLE* theirs, DWORD* failure) {
     return false;
   }
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  *theirs = CreateFileW(name.c_str(),
-                        fromChild ? GENERIC_WRITE | FILE_READ_ATTRIBUTES : GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
-                        &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  *theirs = CreateFileW(
+      name.c_str(), fromChild ? GENERIC_WRITE | FILE_READ_ATTRIBUTES : GENERIC_READ | FILE_WRITE_ATTRIBUTES,
+      0, &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (*theirs != INVALID_HANDLE_VALUE) return true;
   *failure = GetLastError();
   CloseHandle(*ours);
@@ -92,14 +94,16 @@ bool OpenErrorFile(HANDLE* ours, HANDLE* theirs, DWORD* failure) {
     *failure = GetLastError();
     return false;
   }
-  *ours = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  *ours =
+      CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (*ours == INVALID_HANDLE_VALUE) {
     *failure = GetLastError();
     DeleteFileW(name);
     return false;
   }
-  if (DuplicateHandle(GetCurrentProcess(), *ours, GetCurrentProcess(), theirs, 0, TRUE, DUPLICATE_SAME_ACCESS))
+  if (DuplicateHandle(GetCurrentProcess(), *ours, GetCurrentProcess(), theirs, 0, TRUE,
+                      DUPLICATE_SAME_ACCESS))
     return true;
   *failure = GetLastError();
   CloseHandle(*ours);
@@ -124,32 +128,35 @@ std::string TakeErrorOutput(std::intptr_t* errorFile) {
   return LastLines(text);
 }
 
-// Moves up to `size` bytes through the pipe; 0 when it ended, failed, or an interruption came
-// first (the transfer is cancelled then).
-DWORD Transfer(HANDLE pipe, bool reading, std::uint8_t* data, size_t size) {
+// Ends the child at once and waits until it has.
+void Terminate(HANDLE process) {
+  TerminateProcess(process, kStoppedStatus);
+  WaitForSingleObject(process, INFINITE);
+}
+
+// Moves up to `size` bytes through the pipe to or from the child `process`; 0 when it ended,
+// failed, or an interruption came first. The transfer is then cancelled; one that the system
+// does not let go of at once (wine keeps a pending pipe write) ends with the child, which an
+// interruption ends anyway. Either way the buffer is free again when this returns.
+DWORD Transfer(HANDLE pipe, HANDLE process, bool reading, std::uint8_t* data, size_t size) {
   // One event per thread for its transfers, which wait for each to end.
   thread_local const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   OVERLAPPED transfer{};
   transfer.hEvent = done;
   const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, MAXDWORD));
-  const BOOL started =
-      reading ? ReadFile(pipe, data, chunk, nullptr, &transfer) : WriteFile(pipe, data, chunk, nullptr, &transfer);
+  const BOOL started = reading ? ReadFile(pipe, data, chunk, nullptr, &transfer)
+                               : WriteFile(pipe, data, chunk, nullptr, &transfer);
   if (!started && GetLastError() != ERROR_IO_PENDING) return 0;
   const HANDLE waits[2] = {done, InterruptionEvent()};
   const DWORD waited = WaitForMultipleObjects(waits[1] != nullptr ? 2 : 1, waits, FALSE, INFINITE);
   DWORD count = 0;
   if (waited != WAIT_OBJECT_0) {
     CancelIoEx(pipe, &transfer);
+    if (WaitForSingleObject(done, kCancelMilliseconds) != WAIT_OBJECT_0) Terminate(process);
     GetOverlappedResult(pipe, &transfer, &count, TRUE);
     return 0;
   }
   return GetOverlappedResult(pipe, &transfer, &count, FALSE) ? count : 0;
-}
-
-// Ends the child at once and waits until it has.
-void Terminate(HANDLE process) {
-  TerminateProcess(process, kStoppedStatus);
-  WaitForSingleObject(process, INFINITE);
 }
 
 std::string Ending(DWORD status) {
@@ -157,13 +164,6 @@ std::string Ending(DWORD status) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
   return std::string("crashed (exception ") + code + ")";
-}
-
-// The program's path: argv[0] as it is when it holds a folder, otherwise looked up on PATH.
-bool FindProgram(const std::string& name, std::string* program, std::string* error) {
-  ProgramPlaces places = ProgramPlacesHere();
-  places.ownFolder.clear();
-  return LocateProgram(name, places, IsProgramFile, program, error);
 }
 
 // Children start one at a time, so that the handles one inherits are its own alone.
@@ -179,7 +179,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, ChildPipe pipe, s
   const std::string cannot = "cannot run '" + argv[0] + "': ";
   std::string program;
   std::string reason;
-  if (!FindProgram(argv[0], &program, &reason)) {
+  if (!LocateOnPath(argv[0], &program, &reason)) {
     *error = cannot + reason;
     return false;
   }
@@ -241,7 +241,8 @@ bool ChildProcess::IsRunning() const { return id_ != 0; }
 size_t ChildProcess::Read(std::uint8_t* data, size_t size) {
   size_t done = 0;
   while (done < size && pipe_ != -1 && !WasInterrupted()) {
-    const DWORD count = Transfer(AsHandle(pipe_), true, data + done, size - done);
+    const DWORD count =
+        Transfer(AsHandle(pipe_), AsHandle(static_cast<std::intptr_t>(id_)), true, data + done, size - done);
     if (count == 0) break;
     done += count;
   }
@@ -251,7 +252,8 @@ size_t ChildProcess::Read(std::uint8_t* data, size_t size) {
 bool ChildProcess::Write(const std::uint8_t* data, size_t size) {
   size_t done = 0;
   while (done < size && pipe_ != -1 && !WasInterrupted()) {
-    const DWORD count = Transfer(AsHandle(pipe_), false, const_cast<std::uint8_t*>(data + done), size - done);
+    const DWORD count = Transfer(AsHandle(pipe_), AsHandle(static_cast<std::intptr_t>(id_)), false,
+                                 const_cast<std::uint8_t*>(data + done), size - done);
     if (count == 0) return false;
     done += count;
   }

@@ -58,13 +58,20 @@ bool LocateProgram(const std::string& name, const ProgramPlaces& places,
     }
   }
   const std::string fxhost = "fxhost" + places.extension;
-  *error = places.ownFolder.empty() ? "it is not on PATH"
-                                    : "it is neither beside " + fxhost + " (in '" + places.ownFolder + "') nor on PATH";
+  *error = places.ownFolder.empty()
+               ? "it is not on PATH"
+               : "it is neither beside " + fxhost + " (in '" + places.ownFolder + "') nor on PATH";
   if (places.variable.empty()) return false;
   *error += places.ownFolder.empty() ? ": install the " + places.package + " package"
                                      : ": put " + file + " beside " + fxhost;
   *error += ", or name the program with the environment variable " + places.variable;
   return false;
+}
+
+bool LocateOnPath(const std::string& name, std::string* found, std::string* error) {
+  ProgramPlaces places = ProgramPlacesHere();
+  places.ownFolder.clear();
+  return LocateProgram(name, places, IsProgramFile, found, error);
 }
 
 }  // namespace fxhost

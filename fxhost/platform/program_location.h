@@ -29,6 +29,9 @@ bool LocateProgram(const std::string& name, const ProgramPlaces& places,
                    const std::function<bool(const std::string&)>& isProgram, std::string* found,
                    std::string* error);
 
+// The program `name` as a child is started by: a path as it is, a name on PATH alone.
+bool LocateOnPath(const std::string& name, std::string* found, std::string* error);
+
 // This system's places: PATH, and on Windows fxhost's own folder; the rest is the caller's. And
 // its test of a program file. Platform files.
 ProgramPlaces ProgramPlacesHere();

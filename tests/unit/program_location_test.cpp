@@ -45,7 +45,11 @@ TEST(ProgramLocation, FirstPlaceThatHoldsTheProgram) {
   ProgramPlaces namedLinux = LinuxPlaces();
   namedLinux.named = "/opt/ff/ffmpeg";
   const std::vector<Case> cases = {
-      {"PATH in order", LinuxPlaces(), "ffmpeg", {"/home/vj/bin/ffmpeg", "/usr/bin/ffmpeg"}, "/home/vj/bin/ffmpeg"},
+      {"PATH in order",
+       LinuxPlaces(),
+       "ffmpeg",
+       {"/home/vj/bin/ffmpeg", "/usr/bin/ffmpeg"},
+       "/home/vj/bin/ffmpeg"},
       {"a later folder of PATH", LinuxPlaces(), "ffmpeg", {"/usr/bin/ffmpeg"}, "/usr/bin/ffmpeg"},
       {"the variable first", namedLinux, "ffmpeg", {"/opt/ff/ffmpeg", "/usr/bin/ffmpeg"}, "/opt/ff/ffmpeg"},
       {"beside fxhost.exe before PATH",
@@ -53,9 +57,15 @@ TEST(ProgramLocation, FirstPlaceThatHoldsTheProgram) {
        "ffmpeg",
        {"C:\\Tools\\fxhost\\ffmpeg.exe", "C:\\ffmpeg\\bin\\ffmpeg.exe"},
        "C:\\Tools\\fxhost\\ffmpeg.exe"},
-      {"PATH's folder ending in a backslash", WindowsPlaces(), "ffmpeg", {"C:\\ffmpeg\\bin\\ffmpeg.exe"},
+      {"PATH's folder ending in a backslash",
+       WindowsPlaces(),
+       "ffmpeg",
+       {"C:\\ffmpeg\\bin\\ffmpeg.exe"},
        "C:\\ffmpeg\\bin\\ffmpeg.exe"},
-      {"a name with .exe keeps it", WindowsPlaces(), "ffprobe.exe", {"C:\\ffmpeg\\bin\\ffprobe.exe"},
+      {"a name with .exe keeps it",
+       WindowsPlaces(),
+       "ffprobe.exe",
+       {"C:\\ffmpeg\\bin\\ffprobe.exe"},
        "C:\\ffmpeg\\bin\\ffprobe.exe"},
       {"the variable before fxhost's folder",
        named,
@@ -93,16 +103,19 @@ TEST(ProgramLocation, MissingProgramsSayWhereToPutThem) {
        "it is not on PATH: install the ffmpeg package, or name the program with the environment variable "
        "FXHOST_FFMPEG"},
       {"Windows", WindowsPlaces(),
-       "it is neither beside fxhost.exe (in 'C:\\Tools\\fxhost') nor on PATH: put ffmpeg.exe beside fxhost.exe, "
+       "it is neither beside fxhost.exe (in 'C:\\Tools\\fxhost') nor on PATH: put ffmpeg.exe beside "
+       "fxhost.exe, "
        "or name the program with the environment variable FXHOST_FFMPEG"},
       // A program the user named is not passed over for another.
-      {"a named program that is not there", named, "FXHOST_FFMPEG names '/opt/ff/ffmpeg', which is not a program"},
+      {"a named program that is not there", named,
+       "FXHOST_FFMPEG names '/opt/ff/ffmpeg', which is not a program"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::string found;
     std::string error;
-    EXPECT_FALSE(LocateProgram("ffmpeg", c.places, [](const std::string&) { return false; }, &found, &error));
+    EXPECT_FALSE(LocateProgram(
+        "ffmpeg", c.places, [](const std::string&) { return false; }, &found, &error));
     EXPECT_EQ(error, c.message);
   }
 }

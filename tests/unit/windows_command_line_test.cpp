@@ -55,10 +55,10 @@ TEST(WindowsCommandLine, ArgumentsAreQuotedByTheRuntimesRules) {
       {"two words", "\"two words\""},
       {"tab\there", "\"tab\there\""},
       {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"a\\\"b", "\"a\\\\\\\"b\""},                           // a backslash before a quote is doubled
-      {"C:\\My Clips\\", "\"C:\\My Clips\\\\\""},            // a trailing one before the closing quote
-      {"C:\\My Clips\\\\", "\"C:\\My Clips\\\\\\\\\""},     // two trailing ones
-      {"100%", "100%"},                                       // no shell expands anything
+      {"a\\\"b", "\"a\\\\\\\"b\""},                      // a backslash before a quote is doubled
+      {"C:\\My Clips\\", "\"C:\\My Clips\\\\\""},        // a trailing one before the closing quote
+      {"C:\\My Clips\\\\", "\"C:\\My Clips\\\\\\\\\""},  // two trailing ones
+      {"100%", "100%"},                                  // no shell expands anything
       {"a&b|c>d", "a&b|c>d"},
       {"setsar=16/15", "setsar=16/15"},
   };
