@@ -58,5 +58,7 @@ if ((${#missing[@]})); then
 fi
 
 for job in "${jobs[@]}"; do
-  [[ $job == windows ]] && bash "$(dirname "$0")/windows_ffmpeg.sh" fetch
+  if [[ $job == windows ]]; then
+    bash "$(dirname "$0")/windows_ffmpeg.sh" fetch >/dev/null
+  fi
 done
