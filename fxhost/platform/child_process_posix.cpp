@@ -46,9 +46,9 @@ void CloseDescriptor(Descriptor* descriptor) {
 [[noreturn]] void BecomeChild(const char* program, char* const* arguments, int piped, int childEnd, int other,
                               int nullFile, int errorFile, pid_t parent, int report) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
-  int failure = 0;
   // fxhost may have ended before the request above was made.
   if (getppid() != parent) _exit(kExitStartFailure);
+  int failure = 0;
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -71,14 +71,11 @@ int Spawn(const std::string& program, const std::vector<std::string>& argv, Chil
           int errorFile, pid_t* child) {
   const int piped = pipe == ChildPipe::kFromChild ? STDOUT_FILENO : STDIN_FILENO;
   const int other = pipe == ChildPipe::kFromChild ? STDIN_FILENO : STDOUT_FILENO;
-  const int nullFile = open("/dev/null", (other == STDIN_FILENO ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+  int nullFile = open("/dev/null", (other == STDIN_FILENO ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
   int report[2] = {-1, -1};
   if (nullFile < 0 || pipe2(report, O_CLOEXEC) != 0) {
     const int failure = errno;
-    CloseDescriptor(&report[kReadEnd]);
-    CloseDescriptor(&report[kWriteEnd]);
-    int closing = nullFile;
-    CloseDescriptor(&closing);
+    CloseDescriptor(&nullFile);
     return failure;
   }
   // Everything the child needs is made before the fork: it may not take memory.
@@ -91,8 +88,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& argv, Chil
     BecomeChild(program.c_str(), arguments.data(), piped, childEnd, other, nullFile, errorFile, parent,
                 report[kWriteEnd]);
   int failure = forked < 0 ? errno : 0;
-  int closing = nullFile;
-  CloseDescriptor(&closing);
+  CloseDescriptor(&nullFile);
   CloseDescriptor(&report[kWriteEnd]);
   if (forked > 0) {
     ssize_t count = 0;

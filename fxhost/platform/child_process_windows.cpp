@@ -135,9 +135,9 @@ void Terminate(HANDLE process) {
 }
 
 // Moves up to `size` bytes through the pipe to or from the child `process`; 0 when it ended,
-// failed, or an interruption came first. The transfer is then cancelled; one that the system
-// does not let go of at once (wine keeps a pending pipe write) ends with the child, which an
-// interruption ends anyway. Either way the buffer is free again when this returns.
+// failed, or an interruption came first. The transfer is then cancelled; should the cancel not
+// take at once, the child is ended, which an interruption does anyway, so that the transfer
+// ends. Either way the buffer and the OVERLAPPED are free again when this returns.
 DWORD Transfer(HANDLE pipe, HANDLE process, bool reading, std::uint8_t* data, size_t size) {
   // One event per thread for its transfers, which wait for each to end.
   thread_local const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
