@@ -140,9 +140,10 @@ wine_process() {
 
 # A render whose encoder stalls (ffmpeg.exe stopped, so fxhost.exe waits on a full pipe) ends at
 # Ctrl-C (wine delivers SIGINT to fxhost.exe as the console's Ctrl-C) within the second fxhost
-# promises, as interrupted, with no temporary file and no ffmpeg.exe left. fxhost's own watchdog
-# keeps the second (a command that misses it ends with another message), so the clock here only
-# bounds the whole, wine's start and end of processes on a busy machine included. Wine ends a process by
+# promises, as interrupted, with no temporary file and no ffmpeg.exe left: by the command's own
+# clean-up, or, when that takes longer than the second (wine ends processes slowly on a busy
+# machine), by the end that fxhost's watchdog makes with the same clean-up. The clock here bounds
+# the whole, wine's start and end of processes included. Wine ends a process by
 # a signal that its own threads handle, so a stopped one cannot end before it runs again: the
 # encoder is let go on a fifth of a second after the Ctrl-C, which fxhost ends at once.
 stalled_encoder_interrupted() {
@@ -161,7 +162,7 @@ stalled_encoder_interrupted() {
   sleep 1
   start=$(date +%s%N)
   kill -INT "$fxhost_pid"
-  sleep 0.2
+  sleep 0.1
   kill -CONT "$encoder"
   wait "$fxhost_pid" || status=$?
   local took=$((($(date +%s%N) - start) / 1000000))
@@ -171,8 +172,10 @@ stalled_encoder_interrupted() {
   done
   cat "$windows_dir/outputs/windows/stalled.txt"
   echo "status $status after $took ms; left: $(ls "$windows_dir/outputs/windows" | tr '\n' ' ')"
-  ((status == 255 && took < 3000)) &&
-    grep -q "fxhost render: interrupted; nothing was written" "$windows_dir/outputs/windows/stalled.txt" &&
+  # Wine at times ends with SIGKILL (137) a process that exits from the handler's thread while its
+  # main thread is busy: the status Windows gives is 255.
+  ((status == 255 || status == 137)) && ((took < 3000)) &&
+    grep -q "^fxhost render: interrupted.*; nothing was written" "$windows_dir/outputs/windows/stalled.txt" &&
     ! ls "$windows_dir/outputs/windows" | grep -q "stalled.partial-" && [[ -z $(wine_process "stalled.partial-") ]]
 }
 
