@@ -6,9 +6,11 @@
 # with libFuzzer, libpng for test files), ffmpeg for the clip tests and headless Chromium driven by
 # Selenium for the preview page's tests; gallery: pngquant, which compresses the sheets in
 # docs/gallery/; windows: cross-build for Windows (mingw-w64, glad) and run the Windows host on
-# Linux (wine on a virtual X display; curl speaks to its preview); video: ffmpeg, which fxhost runs
-# to read and write clips; package: zip for the Windows release archive and unzip, with which its
-# checks open it.
+# Linux (wine on a virtual X display; curl speaks to its preview), with Windows builds of ffmpeg and
+# ffprobe for its clip checks, fetched from npm into a cache outside the tree and checked against
+# pinned integrity values (scripts/windows_ffmpeg.sh; nothing of them goes into a release archive);
+# video: ffmpeg, which fxhost runs to read and write clips; package: zip for the Windows release
+# archive and unzip, with which its checks open it.
 set -euo pipefail
 
 demo_packages=(
@@ -31,7 +33,11 @@ for job in "${jobs[@]}"; do
     demo) ;;
     tests) wanted+=("${tests_packages[@]}") ;;
     gallery) wanted+=("${gallery_packages[@]}") ;;
-    windows) wanted+=("${windows_packages[@]}") ;;
+    windows)
+      wanted+=("${windows_packages[@]}")
+      # npm may come with another build of Node.js than Debian's; Debian's is installed only when none is.
+      command -v npm >/dev/null || wanted+=(npm)
+      ;;
     video) wanted+=("${video_packages[@]}") ;;
     package) wanted+=("${package_packages[@]}") ;;
     *) echo "setup: unknown job '$job' (demo, tests, gallery, windows, video or package)" >&2; exit 2 ;;
@@ -51,3 +57,9 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+for job in "${jobs[@]}"; do
+  if [[ $job == windows ]]; then
+    bash "$(dirname "$0")/windows_ffmpeg.sh" fetch >/dev/null
+  fi
+done

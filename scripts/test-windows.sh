@@ -2,11 +2,13 @@
 # Checks the Windows build on Linux: the DLL exports exactly the two FFGL entry points and, like
 # fxhost.exe, imports only DLLs that come with Windows; fxhost.exe, run by wine on a virtual X
 # display with Mesa's llvmpipe, makes the demo's pictures, a labelled contact sheet and a preset
-# byte for byte as the Linux build's fxhost does, answers a clip with the message that its build
-# reads none, and serves the preview on 127.0.0.1 (wine's sockets are the machine's own) with its
-# token, Host and Origin checks, frames and presets as Linux fxhost makes them, and a stop on
-# Ctrl-C, and finds that the Windows plugin keeps every row of fxhost check. One line per check
-# with its time, then "windows: N passed, M failed".
+# byte for byte as the Linux build's fxhost does; renders clips with the Windows ffmpeg.exe and
+# ffprobe.exe (scripts/windows_ffmpeg.sh) whose frames equal the Linux render's, with sound and
+# --start; says where to put a missing ffmpeg; ends, at Ctrl-C, a render whose ffmpeg.exe stalled,
+# leaving no temporary file and no child; serves the preview on 127.0.0.1 (wine's sockets are the
+# machine's own) with its token, Host and Origin checks, frames and presets as Linux fxhost makes
+# them, and a stop on Ctrl-C; and finds that the Windows plugin keeps every row of fxhost check.
+# One line per check with its time, then "windows: N passed, M failed".
 #   scripts/test-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR]   (default build-windows/, build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,13 +56,129 @@ print_both() {
     diff <(tr -d '\r' <"$windows_dir/outputs/windows/$1") "$windows_dir/outputs/linux/$1"
 }
 
-# A clip on Windows: fxhost.exe says that its build reads no clips, fails and writes nothing.
-clip_refused() {
+# The clips' inputs, made by Linux ffmpeg: pictures in PNG, which both ffmpeg versions decode to
+# the same RGBA, and sound in PCM; two seconds at 30 frames per second.
+make_clip_input() {
+  ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i testsrc2=size=96x54:rate=30:duration=2 \
+    -f lavfi -i sine=frequency=440:duration=2 -c:v png -pix_fmt rgba -c:a pcm_s16le \
+    -y "$windows_dir/outputs/linux/input.mkv"
+}
+
+# The clip's decoded frames as raw RGBA, by Linux ffmpeg.
+frames_of() {
+  ffmpeg -nostdin -hide_banner -loglevel error -i "$1" -map 0:v:0 -f rawvideo -pix_fmt rgba pipe:1
+}
+
+# The length of a clip's sound in seconds, by Linux ffprobe.
+sound_seconds() {
+  ffprobe -v error -select_streams a:0 -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 "$1"
+}
+
+# clip_both NAME ARGUMENTS...: the same clip rendered by Linux fxhost with Linux ffmpeg and by
+# fxhost.exe with ffmpeg.exe beside it; their frames must be equal. The Windows ffmpeg is 4.1 and
+# Linux's newer, so the clips' bytes may differ: the frames are encoded losslessly (FFV1, chosen
+# with --codec and tuned with --video-option) and compared decoded.
+clip_both() {
+  local name=$1 linux windows
+  shift
+  fxhost linux "$name" render "{plugin}" --in outputs/linux/input.mkv --out "{out}" --quiet \
+    --codec ffv1 --video-option level=3 "$@" &&
+    beside_fxhost render "$plugin_name.dll" --in outputs/linux/input.mkv --out "outputs/windows/$name" --quiet \
+      --codec ffv1 --video-option level=3 "$@" || return 1
+  linux=$(frames_of "$windows_dir/outputs/linux/$name" | sha256sum)
+  windows=$(frames_of "$windows_dir/outputs/windows/$name" | sha256sum)
+  echo "frames: linux $linux, windows $windows"
+  [[ $linux == "$windows" && $(frames_of "$windows_dir/outputs/windows/$name" | wc -c) -gt 0 ]]
+}
+
+# fxhost.exe with ffmpeg.exe and ffprobe.exe beside it, as a user puts them: a copy in a folder
+# of its own, the programs linked in, run in the Windows build folder.
+beside_fxhost() {
+  (cd "$windows_dir" && "$wine_dir/wine64" outputs/beside/fxhost.exe "$@")
+}
+
+# A clip with sound from a second on: the frames equal Linux's, the sound copied, as long.
+clip_with_sound_from_start() {
+  clip_both part.mkv --start 1 --duration 0.5 || return 1
+  local linux windows
+  linux=$(sound_seconds "$windows_dir/outputs/linux/part.mkv")
+  windows=$(sound_seconds "$windows_dir/outputs/windows/part.mkv")
+  echo "sound: linux $linux s, windows $windows s"
+  [[ -n $windows ]] && awk -v a="$linux" -v b="$windows" 'BEGIN { d = a - b; exit !(b > 0.4 && d < 0.05 && d > -0.05) }'
+}
+
+# Without ffmpeg beside it, on PATH or named, fxhost.exe says where to put it; a variable that
+# names a program that is not there is said so, and no other is run.
+missing_ffmpeg() {
   local said status=0
-  said=$(fxhost windows clip.mp4 render "{plugin}" --in outputs/linux/info.txt --out "{out}" 2>&1) || status=$?
+  said=$(fxhost windows missing.mkv render "{plugin}" --in outputs/linux/input.mkv --out "{out}" 2>&1) || status=$?
   echo "$said"
-  ((status == 1)) && [[ $said == *"video is not supported in this build"* ]] &&
-    [[ ! -e $windows_dir/outputs/windows/clip.mp4 ]]
+  ((status == 1)) && [[ $said == *"cannot run 'ffprobe': it is neither beside fxhost.exe"*"put ffprobe.exe beside fxhost.exe, or name the program with the environment variable FXHOST_FFPROBE"* ]] || return 1
+  status=0
+  said=$(FXHOST_FFPROBE='C:\nowhere\ffprobe.exe' beside_fxhost render "$plugin_name.dll" --in outputs/linux/input.mkv \
+    --out outputs/windows/missing.mkv 2>&1) || status=$?
+  echo "$said"
+  ((status == 1)) && [[ $said == *"FXHOST_FFPROBE names 'C:\\nowhere\\ffprobe.exe', which is not a program"* ]] &&
+    [[ ! -e $windows_dir/outputs/windows/missing.mkv ]]
+}
+
+# The programs that FXHOST_FFMPEG and FXHOST_FFPROBE name are run, wherever they are.
+named_ffmpeg() {
+  local folder
+  folder="Z:$(tr / '\\' <<<"$ffmpeg_dir")"
+  FXHOST_FFMPEG="$folder\\ffmpeg.exe" FXHOST_FFPROBE="$folder\\ffprobe.exe" \
+    fxhost windows named.mkv render "{plugin}" --in outputs/linux/input.mkv --out "{out}" --quiet --codec ffv1 \
+    --duration 0.2 &&
+    [[ $(frames_of "$windows_dir/outputs/windows/named.mkv" | wc -c) -eq $((96 * 54 * 4 * 6)) ]]
+}
+
+# The Linux process of the wine process whose command line holds TEXT; empty when none.
+wine_process() {
+  local pid
+  for pid in $(pgrep -f -- "$1" || true); do
+    [[ $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) == *"$1"* ]] && echo "$pid" && return
+  done
+}
+
+# A render whose encoder stalls (ffmpeg.exe stopped, so fxhost.exe waits on a full pipe) ends at
+# Ctrl-C (wine delivers SIGINT to fxhost.exe as the console's Ctrl-C) within the second fxhost
+# promises, as interrupted, with no temporary file and no ffmpeg.exe left: by the command's own
+# clean-up, or, when that takes longer than the second (wine ends processes slowly on a busy
+# machine), by the end that fxhost's watchdog makes with the same clean-up. The clock here bounds
+# the whole, wine's start and end of processes included. Wine ends a process by
+# a signal that its own threads handle, so a stopped one cannot end before it runs again: the
+# encoder is let go on a fifth of a second after the Ctrl-C, which fxhost ends at once.
+stalled_encoder_interrupted() {
+  local fxhost_pid encoder status=0 start
+  (cd "$windows_dir" && exec "$wine_dir/wine64" outputs/beside/fxhost.exe render "$plugin_name.dll" \
+    --in outputs/linux/test_picture.png --out outputs/windows/stalled.mkv --frames 100000 --quiet \
+    2>outputs/windows/stalled.txt) &
+  fxhost_pid=$!
+  for _ in $(seq 400); do
+    encoder=$(wine_process "stalled.partial-")
+    [[ -n $encoder ]] && break
+    sleep 0.05
+  done
+  [[ -n $encoder ]] || { echo "no encoder seen"; kill -KILL "$fxhost_pid"; return 1; }
+  kill -STOP "$encoder"
+  sleep 1
+  start=$(date +%s%N)
+  kill -INT "$fxhost_pid"
+  sleep 0.1
+  kill -CONT "$encoder"
+  wait "$fxhost_pid" || status=$?
+  local took=$((($(date +%s%N) - start) / 1000000))
+  for _ in $(seq 100); do
+    [[ -z $(wine_process "stalled.partial-") ]] && break
+    sleep 0.01
+  done
+  cat "$windows_dir/outputs/windows/stalled.txt"
+  echo "status $status after $took ms; left: $(ls "$windows_dir/outputs/windows" | tr '\n' ' ')"
+  # Wine at times ends with SIGKILL (137) a process that exits from the handler's thread while its
+  # main thread is busy: the status Windows gives is 255.
+  ((status == 255 || status == 137)) && ((took < 3000)) &&
+    grep -q "^fxhost render: interrupted.*; nothing was written" "$windows_dir/outputs/windows/stalled.txt" &&
+    ! ls "$windows_dir/outputs/windows" | grep -q "stalled.partial-" && [[ -z $(wine_process "stalled.partial-") ]]
 }
 
 # preview_frame ADDRESS VERSION FILE: the first frame that fxhost preview draws for settings
@@ -127,18 +245,20 @@ preview_served() {
   return "$status"
 }
 
-# The check on Windows: the Windows plugin keeps every row, checked inside fxhost.exe (its build
-# runs no child processes), which says so.
-check_in_process() {
+# The check on Windows: the Windows plugin keeps every row, each row run in a worker fxhost.exe
+# as on Linux.
+check_every_row() {
   local said status=0
   said=$(fxhost windows check.txt check "{plugin}" 2>&1) || status=$?
   echo "$said"
-  ((status == 0)) && [[ $said == *"Every row holds"* ]] && [[ $said == *"The rows ran inside fxhost itself"* ]]
+  ((status == 0)) && [[ $said == *"Every row holds"* ]]
 }
 
+ffmpeg_dir=$(bash "$root/scripts/windows_ffmpeg.sh" folder)
 rm -rf "$windows_dir/outputs"
-mkdir -p "$windows_dir/outputs/linux" "$windows_dir/outputs/windows"
-
+mkdir -p "$windows_dir/outputs/linux" "$windows_dir/outputs/windows" "$windows_dir/outputs/beside"
+cp "$windows_dir/fxhost.exe" "$windows_dir/outputs/beside/"
+ln -s "$ffmpeg_dir/ffmpeg.exe" "$ffmpeg_dir/ffprobe.exe" "$windows_dir/outputs/beside/"
 check "the DLL exports exactly plugMain and SetLogCallback, imports only system DLLs" windows-dll \
   bash "$root/scripts/check-windows-binary.sh" "$windows_dir/$plugin_name.dll" plugMain SetLogCallback
 check "fxhost.exe imports only system DLLs" windows-fxhost-exe \
@@ -159,10 +279,18 @@ check "gallery: fxhost.exe's sheet, frames and labels, equals Linux fxhost's" wi
   --vary "Blur Type" --set "Blur Area=Everywhere" --size 480x270 --cell 240x135
 check "preset: fxhost.exe writes the file Linux fxhost writes" windows-preset \
   make_both circle.json preset "{plugin}" --out "{out}" "${circle_settings[@]}"
-check "clip: fxhost.exe answers that its build reads no clips" windows-clip clip_refused
+step "clip input, made by Linux ffmpeg" windows-clip-input make_clip_input
+check "clip: fxhost.exe with ffmpeg.exe renders the frames Linux fxhost renders" windows-clip \
+  clip_both clip.mkv --set "Blur Area=Everywhere"
+check "clip with sound from --start: frames equal Linux's, sound as long" windows-clip-sound \
+  clip_with_sound_from_start
+check "ffmpeg.exe missing: fxhost.exe says where to put it" windows-clip-missing missing_ffmpeg
+check "ffmpeg.exe named by FXHOST_FFMPEG and FXHOST_FFPROBE is run" windows-clip-named named_ffmpeg
+check "Ctrl-C with ffmpeg.exe stalled: ends within a second, no temporary file, no child" \
+  windows-clip-interrupted stalled_encoder_interrupted
 check "preview: fxhost.exe serves the page with its checks, frames and presets as Linux fxhost makes them" \
   windows-preview preview_served
-check "check: the Windows plugin keeps every row, checked inside fxhost.exe" windows-check check_in_process
+check "check: the Windows plugin keeps every row, each in a worker fxhost.exe" windows-check check_every_row
 "$wine_dir/wineserver" -w
 
 report_checks windows

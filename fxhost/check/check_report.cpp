@@ -57,7 +57,6 @@ std::string ReportJson(const CheckReport& report) {
                        {"name", report.plugin.name},
                        {"id", report.plugin.id},
                        {"type", report.plugin.type}}},
-                     {"isolated", report.isolated},
                      {"rows", rows},
                      {"holds", AllRowsHold(report)}};
   return json.dump(kIndent, ' ', false, Json::error_handler_t::replace);

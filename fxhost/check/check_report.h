@@ -25,9 +25,6 @@ struct CheckReport {
   std::string pluginPath;
   PluginHeader plugin;
   std::vector<CheckedRow> rows;  // in the order of the table
-  // The plugin ran in child processes, so that a crash or hang became a row; false where fxhost
-  // runs no child processes and the rows ran in its own.
-  bool isolated = true;
 };
 
 // "holds", "broken", "not run".
@@ -38,7 +35,7 @@ bool ParseVerdict(const std::string& text, Verdict* verdict);
 bool AllRowsHold(const CheckReport& report);
 size_t RowsHolding(const CheckReport& report);
 
-// An object with "plugin" (path, name, id, type), "isolated", "rows" (name, promise, verdict,
+// An object with "plugin" (path, name, id, type), "rows" (name, promise, verdict,
 // seen) and "holds" (every row does), indented by two spaces.
 std::string ReportJson(const CheckReport& report);
 

@@ -24,19 +24,4 @@ class RowEvents {
 // reason; afterwards the plugin is de-initialised and unloaded.
 void RunRows(const std::string& pluginPath, const std::vector<const CheckRow*>& rows, RowEvents& events);
 
-// The events gathered into a report.
-class ReportCollector : public RowEvents {
- public:
-  explicit ReportCollector(CheckReport* report) : report_(report) {}
-  void PluginLoaded(const PluginHeader& plugin) override { report_->plugin = plugin; }
-  void Started(const CheckRow&) override {}
-  void Step(const std::string&) override {}
-  void Finished(const CheckRow& row, const RowResult& result) override {
-    report_->rows.push_back({&row, result});
-  }
-
- private:
-  CheckReport* report_;
-};
-
 }  // namespace fxhost

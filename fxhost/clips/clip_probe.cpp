@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "fxhost/clips/ffmpeg_programs.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/platform/child_process.h"
 #include "fxhost/text/number_text.h"
@@ -28,7 +29,6 @@ using Json = nlohmann::json;
 
 constexpr size_t kMostProbeBytes = 1 << 20;
 constexpr long long kQuarterTurn = 90;
-constexpr const char* kInstallHint = " (fxhost runs Debian's ffmpeg for clips: bash scripts/setup.sh video)";
 
 // What ffprobe reports: each stream's kind, codec, size, rates, frame count, length and turn, and
 // the file's length.
@@ -159,10 +159,7 @@ bool ParseFrameRate(const std::string& text, FrameRate* rate) {
 
 bool ProbeClip(const std::string& path, ClipInfo* info, std::string* error) {
   ChildProcess probe;
-  if (!probe.Start(ProbeCommand(path), ChildPipe::kFromChild, error)) {
-    if (ChildProcessesSupported()) *error += kInstallHint;
-    return false;
-  }
+  if (!StartFfmpegProgram(&probe, ProbeCommand(path), ChildPipe::kFromChild, error)) return false;
   // The report is a few hundred bytes; one past the limit means something else is answering.
   std::string report(kMostProbeBytes + 1, '\0');
   report.resize(probe.Read(reinterpret_cast<std::uint8_t*>(report.data()), report.size()));

@@ -1,5 +1,6 @@
 #include "fxhost/clips/clip_reader.h"
 
+#include "fxhost/clips/ffmpeg_programs.h"
 #include "fxhost/text/time_text.h"
 
 namespace fxhost {
@@ -33,7 +34,7 @@ bool ClipReader::Open(const std::string& path, const ClipInfo& info, const Frame
   command.insert(command.end(), input.begin(), input.end());
   command.insert(command.end(), {"-map", "0:v:0", "-vf", "fps=" + rate.text, "-f", "rawvideo", "-pix_fmt",
                                  "rgba", "pipe:1"});
-  return decoder_.Start(command, ChildPipe::kFromChild, error);
+  return StartFfmpegProgram(&decoder_, command, ChildPipe::kFromChild, error);
 }
 
 bool ClipReader::Next(Picture* frame, std::string* error) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "fxhost/clips/container_table.h"
+#include "fxhost/clips/ffmpeg_programs.h"
 #include "fxhost/platform/abrupt_end.h"
 #include "fxhost/platform/file_replace.h"
 #include "fxhost/platform/output_path.h"
@@ -58,7 +60,7 @@ std::vector<std::string> EncodeCommand(const ClipOutput& output, const std::stri
   if (!output.codec.empty()) {
     command.insert(command.end(), {"-c:v", output.codec});
   } else if (!output.onePicture) {
-    command.insert(command.end(), {"-pix_fmt", "yuv420p"});
+    command.insert(command.end(), {"-pix_fmt", DefaultPixelFormat(output.path)});
   }
   if (!output.pixelAspect.empty()) command.insert(command.end(), {"-vf", "setsar=" + output.pixelAspect});
   command.insert(command.end(), output.videoOptions.begin(), output.videoOptions.end());
@@ -75,7 +77,7 @@ bool ClipWriter::Open(const ClipOutput& output, std::string* error) {
   width_ = output.width;
   height_ = output.height;
   NoteTemporaryFile(temporary_);
-  return encoder_.Start(EncodeCommand(output, temporary_), ChildPipe::kToChild, error);
+  return StartFfmpegProgram(&encoder_, EncodeCommand(output, temporary_), ChildPipe::kToChild, error);
 }
 
 std::string ClipWriter::Failure(const std::string& fallback) const {

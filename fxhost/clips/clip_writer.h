@@ -21,8 +21,8 @@ struct ClipOutput {
   int width = 0;
   int height = 0;
   FrameRate rate;
-  // The encoder by ffmpeg's name; empty for ffmpeg's choice for the kind of file, in 4:2:0
-  // colour without alpha, which every player shows.
+  // The encoder by ffmpeg's name; empty for ffmpeg's choice for the kind of file, given the
+  // pixel format of its container's row (container_table.h).
   std::string codec;
   std::vector<std::string> videoOptions;  // ffmpeg's arguments for the encoder, "-crf", "18"
   std::string soundFrom;                  // the clip whose sound is used, over `soundRange`

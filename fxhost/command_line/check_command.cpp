@@ -92,18 +92,12 @@ int RunCheck(const CommandOptions& options, std::ostream& out, std::ostream& err
   }
   CheckReport report;
   report.pluginPath = plugin;
-  if (ChildProcessesSupported()) {
-    CatchInterruptions();
-    const Supervision supervision{ThisProgramPath(), plugin, std::chrono::seconds(timeLimit)};
-    if (!SuperviseRows(supervision, rows, &report, &error)) {
-      if (WasInterrupted()) return kExitInterrupted;
-      err << "fxhost check: " << error << "\n";
-      return kExitFailure;
-    }
-  } else {
-    ReportCollector collector(&report);
-    RunRows(plugin, rows, collector);
-    report.isolated = false;
+  CatchInterruptions();
+  const Supervision supervision{ThisProgramPath(), plugin, std::chrono::seconds(timeLimit)};
+  if (!SuperviseRows(supervision, rows, &report, &error)) {
+    if (WasInterrupted()) return kExitInterrupted;
+    err << "fxhost check: " << error << "\n";
+    return kExitFailure;
   }
   if (options.Has("--json")) {
     out << ReportJson(report) << "\n";
@@ -128,13 +122,6 @@ void WriteCheckReport(const CheckReport& report, std::ostream& out) {
               ? "Every row holds"
               : std::to_string(holding) + " of " + std::to_string(report.rows.size()) + " rows hold")
       << " (" << report.rows.size() << " checked).\n";
-  if (!report.isolated) {
-    out << Wrapped(
-               "The rows ran inside fxhost itself, since this build runs no child processes: a crash or a "
-               "hang of the plugin would have ended the check instead of breaking a row.",
-               0, kLineWidth)
-        << "\n";
-  }
 }
 
 const Command& CheckCommand() {
@@ -143,7 +130,7 @@ const Command& CheckCommand() {
       {"PLUGIN"},
       "check a plugin against the FFGL 2.1 contract as hosts use it",
       {{"--json", "",
-        "the same as one JSON object, for programs: \"plugin\", \"isolated\", \"rows\" (each with its name, "
+        "the same as one JSON object, for programs: \"plugin\", \"rows\" (each with its name, "
         "promise, verdict and everything seen) and \"holds\"",
         false, false, true},
        {"--row", "NAME", "check this row only (the names are the report's second column)", false, true},

@@ -1,11 +1,14 @@
 #include <io.h>
+#include <windows.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
 #include "fxhost/platform/abrupt_end_system.h"
+#include "fxhost/platform/interruption.h"
 
 namespace fxhost {
 namespace {
@@ -19,6 +22,8 @@ constexpr Crash kCrashes[] = {{SIGABRT, "Aborted"},
                               {SIGFPE, "Floating point exception"},
                               {SIGILL, "Illegal instruction"}};
 constexpr int kStandardError = 2;
+// How long an end waits for a killed child to be gone; Windows ends it at once.
+constexpr DWORD kReapMilliseconds = 1000;
 
 void (*earlier[std::size(kCrashes)])(int);
 volatile std::sig_atomic_t installed = 0;
@@ -36,8 +41,12 @@ extern "C" void NoteExit() { OnUnexpectedExit(-1); }
 
 }  // namespace
 
-// This build starts no children.
-void KillAndReap(long long /*child*/) {}
+// A child is noted by its process handle, which fxhost holds until it was waited for.
+void KillAndReap(long long child) {
+  const HANDLE process = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(child));
+  TerminateProcess(process, kExitInterrupted);
+  WaitForSingleObject(process, kReapMilliseconds);
+}
 
 void RemoveFileAtOnce(const char* path) { std::remove(path); }
 

@@ -30,8 +30,9 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // Starts argv[0], looked up on PATH, with the pipe; its other standard stream is empty. False,
-  // with *error naming the program and the reason, when it cannot be started.
+  // Starts argv[0] (a path, or a name looked up on PATH) with the pipe, and no shell; its other
+  // standard stream is empty. False, with *error naming the program and the reason, when it
+  // cannot be started. The child ends when fxhost ends, however fxhost ends.
   bool Start(const std::vector<std::string>& argv, ChildPipe pipe, std::string* error);
   bool IsRunning() const;
 
@@ -50,7 +51,8 @@ class ChildProcess {
   bool Finish(std::string* failure);
   // Closes the pipe, asks a running child to end (SIGTERM, and SIGCONT should it be stopped),
   // kills it (SIGKILL) when it is still there after a fifth of a second, and waits for it;
-  // nothing happens when none runs.
+  // nothing happens when none runs. Windows has no request that a console program must answer,
+  // so there the child is ended at once (TerminateProcess).
   void Stop();
 
   // The last lines the child wrote to its standard error, without the final line break, once
@@ -58,14 +60,12 @@ class ChildProcess {
   const std::string& ErrorOutput() const { return errorOutput_; }
 
  private:
-  long long id_ = 0;    // the process, while it runs
-  int pipe_ = -1;       // fxhost's end
-  int errorFile_ = -1;  // the child's standard error, until it ends
+  // The system's descriptors (Linux) or handles (Windows), -1 for none.
+  long long id_ = 0;              // the process (its id; on Windows its handle), while it runs
+  std::intptr_t pipe_ = -1;       // fxhost's end
+  std::intptr_t errorFile_ = -1;  // the child's standard error, until it ends
   std::string errorOutput_;
 };
-
-// False in a build that runs no child processes, where Start always answers why.
-bool ChildProcessesSupported();
 
 // The id of fxhost's own process, which makes temporary names unique.
 long long ThisProcessId();

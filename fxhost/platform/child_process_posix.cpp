@@ -1,6 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +11,10 @@
 #include <cstring>
 
 #include "fxhost/platform/abrupt_end.h"
+#include "fxhost/platform/child_error_lines.h"
 #include "fxhost/platform/child_process.h"
 #include "fxhost/platform/interruption.h"
+#include "fxhost/platform/program_location.h"
 #include "fxhost/platform/temporary_file.h"
 
 extern char** environ;
@@ -22,73 +24,96 @@ namespace {
 
 constexpr int kReadEnd = 0;
 constexpr int kWriteEnd = 1;
-constexpr size_t kErrorLines = 8;
-constexpr size_t kErrorBytes = 64 * 1024;
 // How often a wait for a child's end looks again, unless an interruption wakes it first.
 constexpr int kWaitStepMilliseconds = 10;
 // How long a child asked to stop (SIGTERM) may take before it is killed (SIGKILL).
 constexpr std::chrono::milliseconds kStopGrace{200};
+// How a child ends that could not run its program, as a shell's command that is not found.
+constexpr int kExitStartFailure = 127;
 
-void CloseDescriptor(int* descriptor) {
-  if (*descriptor >= 0) close(*descriptor);
+template <typename Descriptor>
+void CloseDescriptor(Descriptor* descriptor) {
+  if (*descriptor >= 0) close(static_cast<int>(*descriptor));
   *descriptor = -1;
 }
 
-// The child's streams: the pipe's child end on standard input or output, /dev/null on the
-// other, the error file on standard error. Signal handling starts at the defaults, since fxhost
-// ignores SIGPIPE and exec keeps ignored signals ignored.
-int Spawn(const std::vector<std::string>& argv, ChildPipe pipe, int childEnd, int errorFile, pid_t* child) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const int piped = pipe == ChildPipe::kFromChild ? STDOUT_FILENO : STDIN_FILENO;
-  const int other = pipe == ChildPipe::kFromChild ? STDIN_FILENO : STDOUT_FILENO;
-  posix_spawn_file_actions_adddup2(&actions, childEnd, piped);
-  posix_spawn_file_actions_addopen(&actions, other, "/dev/null", other == STDIN_FILENO ? O_RDONLY : O_WRONLY,
-                                   0);
-  posix_spawn_file_actions_adddup2(&actions, errorFile, STDERR_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
+// Runs in the forked child until exec, so it calls only what is safe there. The child's streams:
+// the pipe's child end on standard input or output, /dev/null on the other, the error file on
+// standard error. Signal handling starts at the defaults, since fxhost ignores SIGPIPE and exec
+// keeps ignored signals ignored. The child is killed when fxhost ends, even by SIGKILL, which
+// no handler sees: an encoder left alone would finish a partial clip. The signal comes when the
+// thread that started the child ends, which is why a child's owner waits for it on that thread.
+[[noreturn]] void BecomeChild(const char* program, char* const* arguments, int piped, int childEnd, int other,
+                              int nullFile, int errorFile, pid_t parent, int report) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // fxhost may have ended before the request above was made.
+  if (getppid() != parent) _exit(kExitStartFailure);
+  int failure = 0;
   sigset_t none;
   sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGPIPE, SIG_DFL);
+  if (dup2(childEnd, piped) < 0 || dup2(nullFile, other) < 0 || dup2(errorFile, STDERR_FILENO) < 0) {
+    failure = errno;
+  } else {
+    execve(program, arguments, environ);
+    failure = errno;
+  }
+  // The reason, for Start to report; the pipe closes on a successful exec.
+  if (write(report, &failure, sizeof failure) < 0) {
+    // Nothing else can be said.
+  }
+  _exit(kExitStartFailure);
+}
+
+// Starts the program at `program` (a path); 0, or the reason it could not be started.
+int Spawn(const std::string& program, const std::vector<std::string>& argv, ChildPipe pipe, int childEnd,
+          int errorFile, pid_t* child) {
+  const int piped = pipe == ChildPipe::kFromChild ? STDOUT_FILENO : STDIN_FILENO;
+  const int other = pipe == ChildPipe::kFromChild ? STDIN_FILENO : STDOUT_FILENO;
+  int nullFile = open("/dev/null", (other == STDIN_FILENO ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+  int report[2] = {-1, -1};
+  if (nullFile < 0 || pipe2(report, O_CLOEXEC) != 0) {
+    const int failure = errno;
+    CloseDescriptor(&nullFile);
+    return failure;
+  }
+  // Everything the child needs is made before the fork: it may not take memory.
   std::vector<char*> arguments;
   for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
-  const int result = posix_spawnp(child, arguments[0], &actions, &attributes, arguments.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return result;
-}
-
-std::string LastLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-    start = end + 1;
+  const pid_t parent = getpid();
+  const pid_t forked = fork();
+  if (forked == 0)
+    BecomeChild(program.c_str(), arguments.data(), piped, childEnd, other, nullFile, errorFile, parent,
+                report[kWriteEnd]);
+  int failure = forked < 0 ? errno : 0;
+  CloseDescriptor(&nullFile);
+  CloseDescriptor(&report[kWriteEnd]);
+  if (forked > 0) {
+    ssize_t count = 0;
+    while ((count = read(report[kReadEnd], &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    if (count != static_cast<ssize_t>(sizeof failure)) failure = 0;
+    if (failure != 0) {
+      while (waitpid(forked, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
   }
-  std::string last;
-  for (size_t i = lines.size() > kErrorLines ? lines.size() - kErrorLines : 0; i < lines.size(); ++i)
-    last += (last.empty() ? "" : "\n") + lines[i];
-  return last;
+  CloseDescriptor(&report[kReadEnd]);
+  *child = forked;
+  return failure;
 }
 
 // The last lines of the ended child's standard error; the file is closed.
-std::string TakeErrorOutput(int* errorFile) {
+std::string TakeErrorOutput(std::intptr_t* errorFile) {
   std::string text;
-  const off_t size = *errorFile >= 0 ? lseek(*errorFile, 0, SEEK_END) : 0;
+  const off_t size = *errorFile >= 0 ? lseek(static_cast<int>(*errorFile), 0, SEEK_END) : 0;
   if (size > 0) {
-    const off_t start = size > static_cast<off_t>(kErrorBytes) ? size - static_cast<off_t>(kErrorBytes) : 0;
+    const off_t start =
+        size > static_cast<off_t>(kChildErrorBytes) ? size - static_cast<off_t>(kChildErrorBytes) : 0;
     text.resize(static_cast<size_t>(size - start));
-    const ssize_t count = pread(*errorFile, text.data(), text.size(), start);
+    const ssize_t count = pread(static_cast<int>(*errorFile), text.data(), text.size(), start);
     text.resize(count > 0 ? static_cast<size_t>(count) : 0);
   }
   CloseDescriptor(errorFile);
@@ -140,8 +165,6 @@ std::string Ending(int status) {
 
 }  // namespace
 
-bool ChildProcessesSupported() { return true; }
-
 long long ThisProcessId() { return getpid(); }
 
 std::string ThisProgramPath() {
@@ -163,9 +186,19 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, ChildPipe pipe, s
     CloseDescriptor(&errorFile_);
     return false;
   }
+  std::string program;
+  std::string reason;
+  if (!LocateOnPath(argv[0], &program, &reason)) {
+    *error = "cannot run '" + argv[0] + "': " + reason;
+    CloseDescriptor(&ends[kReadEnd]);
+    CloseDescriptor(&ends[kWriteEnd]);
+    CloseDescriptor(&errorFile_);
+    return false;
+  }
   const bool fromChild = pipe == ChildPipe::kFromChild;
   pid_t child = 0;
-  const int spawned = Spawn(argv, pipe, fromChild ? ends[kWriteEnd] : ends[kReadEnd], errorFile_, &child);
+  const int spawned =
+      Spawn(program, argv, pipe, fromChild ? ends[kWriteEnd] : ends[kReadEnd], errorFile_, &child);
   close(fromChild ? ends[kWriteEnd] : ends[kReadEnd]);
   pipe_ = fromChild ? ends[kReadEnd] : ends[kWriteEnd];
   if (spawned != 0) {
@@ -175,7 +208,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, ChildPipe pipe, s
     return false;
   }
   // Reads and writes wait in poll, beside the interruption's descriptor, never in the call.
-  fcntl(pipe_, F_SETFL, fcntl(pipe_, F_GETFL) | O_NONBLOCK);
+  fcntl(static_cast<int>(pipe_), F_SETFL, fcntl(static_cast<int>(pipe_), F_GETFL) | O_NONBLOCK);
   id_ = child;
   NoteChild(id_);
   return true;
@@ -185,8 +218,8 @@ bool ChildProcess::IsRunning() const { return id_ != 0; }
 
 size_t ChildProcess::Read(std::uint8_t* data, size_t size) {
   size_t done = 0;
-  while (done < size && pipe_ >= 0 && WaitForPipe(pipe_, POLLIN)) {
-    const ssize_t count = read(pipe_, data + done, size - done);
+  while (done < size && pipe_ >= 0 && WaitForPipe(static_cast<int>(pipe_), POLLIN)) {
+    const ssize_t count = read(static_cast<int>(pipe_), data + done, size - done);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) break;
     done += static_cast<size_t>(count);
@@ -198,10 +231,11 @@ ChildOutput ChildProcess::ReadSome(std::uint8_t* data, size_t size, std::chrono:
                                    size_t* count) {
   *count = 0;
   if (pipe_ < 0) return ChildOutput::kEnded;
-  pollfd waits[2] = {{pipe_, POLLIN, 0}, {InterruptionDescriptor(), POLLIN, 0}};
+  const int pipe = static_cast<int>(pipe_);
+  pollfd waits[2] = {{pipe, POLLIN, 0}, {InterruptionDescriptor(), POLLIN, 0}};
   const int ready = poll(waits, 2, static_cast<int>(std::max<long long>(limit.count(), 0)));
   if (ready <= 0 || (waits[1].revents & POLLIN) != 0) return ChildOutput::kQuiet;
-  const ssize_t got = read(pipe_, data, size);
+  const ssize_t got = read(pipe, data, size);
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return ChildOutput::kQuiet;
   if (got <= 0) return ChildOutput::kEnded;
   *count = static_cast<size_t>(got);
@@ -210,8 +244,8 @@ ChildOutput ChildProcess::ReadSome(std::uint8_t* data, size_t size, std::chrono:
 
 bool ChildProcess::Write(const std::uint8_t* data, size_t size) {
   size_t done = 0;
-  while (done < size && pipe_ >= 0 && WaitForPipe(pipe_, POLLOUT)) {
-    const ssize_t count = write(pipe_, data + done, size - done);
+  while (done < size && pipe_ >= 0 && WaitForPipe(static_cast<int>(pipe_), POLLOUT)) {
+    const ssize_t count = write(static_cast<int>(pipe_), data + done, size - done);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) return false;
     done += static_cast<size_t>(count);

@@ -1,6 +1,6 @@
-#include <chrono>
-#include <csignal>
-#include <thread>
+#include "fxhost/platform/interruption_windows.h"
+
+#include <atomic>
 
 #include "fxhost/platform/abrupt_end.h"
 #include "fxhost/platform/interruption.h"
@@ -8,32 +8,35 @@
 namespace fxhost {
 namespace {
 
-constexpr std::chrono::milliseconds kAnswerTime{1000};
+// How long a command may take to stop after the first event.
+constexpr DWORD kAnswerMilliseconds = 1000;
 
-volatile std::sig_atomic_t interrupted = 0;
+std::atomic<int> interrupted{0};
+std::atomic<HANDLE> wake{nullptr};
 
-// Windows runs this on a thread of its own, where it may wait; the system puts the default back
-// before each call, so it catches the next one again.
-extern "C" void NoteInterruption(int signal) {
-  if (interrupted != 0) EndInterrupted(Unanswered::kSecondSignal);
-  interrupted = 1;
-  std::signal(signal, NoteInterruption);
-  std::thread([] {
-    std::this_thread::sleep_for(kAnswerTime);
-    EndInterrupted(Unanswered::kTimeLimit);
-  }).detach();
+// Windows runs the handler on a thread of its own for each event, where it may wait: it gives the
+// command a second to end by itself, then ends fxhost; a second event ends it at once. The
+// console's closing must not return either, or Windows ends fxhost before its clean-up.
+BOOL WINAPI NoteConsoleEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+  if (interrupted.exchange(1) != 0) EndInterrupted(Unanswered::kSecondSignal);
+  SetEvent(wake.load());
+  Sleep(kAnswerMilliseconds);
+  EndInterrupted(Unanswered::kTimeLimit);
 }
 
 }  // namespace
 
 void CatchInterruptions() {
-  std::signal(SIGINT, NoteInterruption);
-  std::signal(SIGTERM, NoteInterruption);
+  if (wake.load() == nullptr) wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(NoteConsoleEvent, TRUE);
 }
 
 bool WasInterrupted() { return interrupted != 0; }
 
-// This build runs no child processes, so nothing waits on one.
+// Windows waits on the event instead (interruption_windows.h).
 int InterruptionDescriptor() { return -1; }
+
+HANDLE InterruptionEvent() { return wake.load(); }
 
 }  // namespace fxhost

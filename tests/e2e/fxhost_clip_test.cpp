@@ -232,7 +232,11 @@ TEST_F(FxhostClipFailure, EveryFailureIsNamedAndLeavesNothing) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {ClipPath(), {}, {"PATH=/nonexistent"}, "cannot run 'ffprobe': No such file or directory"},
+      {ClipPath(),
+       {},
+       {"PATH=/nonexistent"},
+       "cannot run 'ffprobe': it is not on PATH: install the ffmpeg package, or name the program with the "
+       "environment variable FXHOST_FFPROBE"},
       {text, {}, {}, "'" + text + "' is neither a PNG nor a clip that ffprobe reads: "},
       {directory_.Path("none.mkv"), {}, {}, "cannot read '" + directory_.Path("none.mkv") + "'"},
       {ClipPath(),

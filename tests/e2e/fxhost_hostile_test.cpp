@@ -817,6 +817,38 @@ TEST_P(HostileRows, EndsAsItSaysAndLeavesOnlyItsResult) {
   if (row.check) row.check(place, result);
 }
 
+// SIGKILL passes every handler by, so the system must end the encoder: left alone, it would
+// finish a partial clip. The encoder has stopped itself, so that only a signal can end it (the
+// end of its input cannot); a killed child that nobody reaped yet counts as ended.
+TEST(FxhostKilled, TheEncoderEndsWithFxhost) {
+  ScratchDirectory work;
+  ScratchDirectory programs;
+  const Place place{work, programs};
+  const std::vector<std::string> environment = StandIn(place, "ffmpeg", "pipe:0", true);
+  std::vector<std::string> argv = {VM_FXHOST_PATH};
+  for (const std::string& argument : Render("@in.png", "%out.mp4", {"--frames", "100000"}))
+    argv.push_back(Expanded(argument, place));
+  int encoder = 0;
+  double seconds = 0.0;
+  RunProcessMeanwhile(
+      argv, environment,
+      [&](int fxhost) {
+        encoder = NotedPid(place.Pid("ffmpeg"));
+        kill(fxhost, SIGKILL);
+      },
+      kSignalLimit, &seconds);
+  ASSERT_GT(encoder, 0);
+  const auto ended = [&] {
+    std::string state;
+    std::ifstream stat("/proc/" + std::to_string(encoder) + "/stat");
+    std::getline(stat, state);
+    const size_t name = state.rfind(')');
+    return state.empty() || (name != std::string::npos && state.compare(name, 3, ") Z") == 0);
+  };
+  for (int i = 0; i < 400 && !ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(ended());
+}
+
 INSTANTIATE_TEST_SUITE_P(FxhostHostile, HostileRows, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<Row>& row) { return row.param.name; });
 

@@ -160,7 +160,7 @@ TEST(ChildProcess, AProgramThatIsNotThereIsNamed) {
   ChildProcess child;
   std::string error;
   EXPECT_FALSE(child.Start({"fxhost-no-such-program"}, ChildPipe::kFromChild, &error));
-  EXPECT_EQ(error, "cannot run 'fxhost-no-such-program': No such file or directory");
+  EXPECT_EQ(error, "cannot run 'fxhost-no-such-program': it is not on PATH");
   EXPECT_FALSE(child.IsRunning());
   EXPECT_TRUE(NoChildren());
 }
