@@ -7,8 +7,8 @@
 # --start; says where to put a missing ffmpeg; ends, at Ctrl-C, a render whose ffmpeg.exe stalled,
 # leaving no temporary file and no child; serves the preview on 127.0.0.1 (wine's sockets are the
 # machine's own) with its token, Host and Origin checks, frames and presets as Linux fxhost makes
-# them, and a stop on Ctrl-C; and finds that the Windows plugin keeps every row of fxhost check.
-# One line per check with its time, then "windows: N passed, M failed".
+# them, a clip's frames, and a stop on Ctrl-C; and finds that the Windows plugin keeps every row
+# of fxhost check. One line per check with its time, then "windows: N passed, M failed".
 #   scripts/test-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR]   (default build-windows/, build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -245,6 +245,24 @@ preview_served() {
   return "$status"
 }
 
+# The preview of a clip on Windows: ffmpeg.exe beside fxhost.exe decodes it into the preview's
+# scratch file, the frames' description counts all of them, and Ctrl-C stops it cleanly.
+preview_of_a_clip() {
+  local outputs=$windows_dir/outputs address pid status=0
+  (cd "$windows_dir" && exec "$wine_dir/wine64" outputs/beside/fxhost.exe preview "$plugin_name.dll" \
+    --in outputs/linux/input.mkv) >"$outputs/windows/clip_preview.out" 2>"$outputs/windows/clip_preview.err" &
+  pid=$!
+  for _ in $(seq 600); do [[ -s $outputs/windows/clip_preview.out ]] && break; sleep 0.1; done
+  address=$(head -n 1 "$outputs/windows/clip_preview.out" | tr -d '\r')
+  echo "serving at $address"
+  preview_frame "$address" 0 "$outputs/windows/clip_preview.png" &&
+    grep -q '"frames":60' "$outputs/windows/clip_preview.png.served" || status=1
+  kill -INT "$pid" 2>/dev/null || true
+  wait "$pid" || status=1
+  tr -d '\r' <"$outputs/windows/clip_preview.err"
+  return "$status"
+}
+
 # The check on Windows: the Windows plugin keeps every row, each row run in a worker fxhost.exe
 # as on Linux.
 check_every_row() {
@@ -290,6 +308,8 @@ check "Ctrl-C with ffmpeg.exe stalled: ends within a second, no temporary file, 
   windows-clip-interrupted stalled_encoder_interrupted
 check "preview: fxhost.exe serves the page with its checks, frames and presets as Linux fxhost makes them" \
   windows-preview preview_served
+check "preview of a clip: fxhost.exe decodes it with ffmpeg.exe and serves its frames" windows-preview-clip \
+  preview_of_a_clip
 check "check: the Windows plugin keeps every row, each in a worker fxhost.exe" windows-check check_every_row
 "$wine_dir/wineserver" -w
 

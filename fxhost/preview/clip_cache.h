@@ -1,6 +1,6 @@
 // A clip's frames for scrubbing: decoded once by ffmpeg, as fxhost render reads them (at the
-// clip's rate from its start), into a temporary file of raw RGBA that is unlinked as soon as it is
-// made, so that it goes with the process however the process ends. Any frame is read back by its
+// clip's rate from its start), into a scratch file of raw RGBA that goes with the process however
+// the process ends. Any frame is read back by its
 // offset, so memory holds one frame at a time; the file holds at most a bounded number of bytes.
 // Close is explicit; the destructor closes nothing.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include "fxhost/clips/clip_probe.h"
 #include "fxhost/pictures/picture.h"
+#include "fxhost/platform/scratch_file.h"
 
 namespace fxhost {
 
@@ -34,7 +35,7 @@ class ClipCache {
   bool Append(const Picture& frame, std::string* error);
   std::uint64_t FrameBytes() const;
 
-  int file_ = -1;
+  ScratchFile file_;
   int width_ = 0;
   int height_ = 0;
   int frames_ = 0;

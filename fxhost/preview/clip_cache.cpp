@@ -1,12 +1,7 @@
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "fxhost/preview/clip_cache.h"
 
 #include "fxhost/clips/clip_reader.h"
 #include "fxhost/platform/interruption.h"
-#include "fxhost/platform/temporary_file.h"
-#include "fxhost/preview/clip_cache.h"
 #include "fxhost/text/number_text.h"
 
 namespace fxhost {
@@ -15,7 +10,6 @@ namespace {
 constexpr std::uint64_t kChannels = 4;
 constexpr int kMaxFrames = 1 << 30;
 
-
 }  // namespace
 
 bool ClipCache::Fill(const std::string& path, const ClipInfo& info, std::uint64_t maxBytes, std::string* note,
@@ -23,9 +17,9 @@ bool ClipCache::Fill(const std::string& path, const ClipInfo& info, std::uint64_
   Close();
   width_ = info.width;
   height_ = info.height;
-  file_ = OpenUnlinkedTemporaryFile("fxhost-preview");
-  if (file_ < 0) {
-    *error = std::string("cannot make a temporary file for the clip's frames: ") + std::strerror(errno);
+  std::string reason;
+  if (!file_.Open("fxhost-preview", &reason)) {
+    *error = "cannot make a temporary file for the clip's frames: " + reason;
     return false;
   }
   ClipReader reader;
@@ -60,17 +54,10 @@ bool ClipCache::Fill(const std::string& path, const ClipInfo& info, std::uint64_
 }
 
 bool ClipCache::Append(const Picture& frame, std::string* error) {
-  const std::uint8_t* data = frame.rgba.data();
-  size_t left = frame.rgba.size();
-  while (left > 0) {
-    const ssize_t written = write(file_, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      *error = std::string("cannot keep the clip's frames in a temporary file: ") + std::strerror(errno);
-      return false;
-    }
-    data += written;
-    left -= static_cast<size_t>(written);
+  std::string reason;
+  if (!file_.Append(frame.rgba.data(), frame.rgba.size(), &reason)) {
+    *error = "cannot keep the clip's frames in a temporary file: " + reason;
+    return false;
   }
   ++frames_;
   return true;
@@ -83,22 +70,14 @@ std::uint64_t ClipCache::FrameBytes() const {
 bool ClipCache::Read(int index, Picture* frame) const {
   if (index < 0 || index >= frames_) return false;
   Picture read{width_, height_, std::vector<std::uint8_t>(FrameBytes())};
-  size_t done = 0;
-  const off_t start = static_cast<off_t>(static_cast<std::uint64_t>(index) * FrameBytes());
-  while (done < read.rgba.size()) {
-    const ssize_t count =
-        pread(file_, read.rgba.data() + done, read.rgba.size() - done, start + static_cast<off_t>(done));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    done += static_cast<size_t>(count);
-  }
+  if (!file_.ReadAt(static_cast<std::uint64_t>(index) * FrameBytes(), read.rgba.data(), read.rgba.size()))
+    return false;
   *frame = std::move(read);
   return true;
 }
 
 void ClipCache::Close() {
-  if (file_ >= 0) close(file_);
-  file_ = -1;
+  file_.Close();
   frames_ = 0;
 }
 
