@@ -23,6 +23,7 @@ fxhost/pictures     fxhost/pictures/ fxhost/platform/ fxhost/text/  pictures kno
 fxhost/clips        fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/  clips know no plugin or command
 fxhost/ffgl         fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/ gl/ host/ fx/color.h fx/clamp.h  the FFGL host side knows no preset, sheet or command
 fxhost/presets      fxhost/presets/ fxhost/ffgl/ fxhost/platform/ fxhost/text/ fx/color.h fx/clamp.h  presets know no sheet or command
+fxhost/rendering    fxhost/rendering/ fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/  renders are planned and run knowing no command or option
 fxhost/gallery      fxhost/gallery/ fxhost/presets/ fxhost/ffgl/ fxhost/pictures/ fxhost/platform/ fxhost/text/  sheets know no command
 fxhost/preview      fxhost/preview/ fxhost/presets/ fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/  the page and its server know no command
 fxhost/command_line fxhost/                                  the commands stand on every room of the host

@@ -9,7 +9,7 @@
 #include "fxhost/command_line/command.h"
 #include "fxhost/command_line/preview_command.h"
 #include "fxhost/command_line/preview_serve.h"
-#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/command_line/session_options.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/pictures/test_picture.h"
@@ -132,8 +132,8 @@ void PutStandardOutputBack(int kept) {
 }
 
 // The session, the input, the first settings, the renderer with the first frame drawn, and the
-// server bound; what fxhost says about them goes to `said`. Answers the exit status; on failure
-// everything is released again.
+// server bound; what fxhost says about them goes to `said`. Answers the exit status; the caller
+// closes the preview either way.
 int OpenPreview(const CommandOptions& options, const PreviewArguments& arguments, Preview* preview,
                 PreviewSettings* first, std::ostream& said) {
   ParamSettings settings;
@@ -142,7 +142,6 @@ int OpenPreview(const CommandOptions& options, const PreviewArguments& arguments
   std::string note;
   std::string error;
   if (!Open(options, arguments, preview, first, &note, &error)) {
-    Close(preview);
     said << kPrefix << error << "\n";
     return WasInterrupted() ? kExitInterrupted : kExitFailure;
   }
@@ -163,6 +162,7 @@ int ServePreview(const CommandOptions& options, const PreviewArguments& argument
   const int status = OpenPreview(options, arguments, &preview, &first, said);
   PutStandardOutputBack(kept);
   if (status != kExitSuccess) {
+    Close(&preview);
     err << said.str();
     return status;
   }

@@ -1,9 +1,9 @@
 #include "fxhost/command_line/render_arguments.h"
 
 #include "fxhost/clips/video_options.h"
-#include "fxhost/command_line/frame_count.h"
-#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/command_line/session_options.h"
 #include "fxhost/pictures/file_kind.h"
+#include "fxhost/rendering/frame_count.h"
 #include "fxhost/text/number_text.h"
 #include "fxhost/text/time_text.h"
 

@@ -4,15 +4,17 @@
 
 #include "fxhost/clips/clip_writer.h"
 #include "fxhost/command_line/command_help.h"
-#include "fxhost/command_line/frame_count.h"
 #include "fxhost/command_line/render_arguments.h"
-#include "fxhost/command_line/render_inputs.h"
-#include "fxhost/command_line/render_plan.h"
-#include "fxhost/ffgl/render_job.h"
+#include "fxhost/command_line/session_options.h"
+#include "fxhost/ffgl/frame_chain.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/memory_budget.h"
+#include "fxhost/pictures/test_picture.h"
 #include "fxhost/platform/interruption.h"
 #include "fxhost/platform/output_path.h"
+#include "fxhost/rendering/frame_count.h"
+#include "fxhost/rendering/render_inputs.h"
+#include "fxhost/rendering/render_plan.h"
 
 namespace fxhost {
 namespace {
@@ -43,11 +45,11 @@ std::uint64_t DrawingFor(int inWidth, int inHeight, const RenderArguments& argum
       std::uint64_t(OutputSide(arguments.width, inWidth)) * OutputSide(arguments.height, inHeight));
 }
 
-// The --in picture, decoded once its decoding and drawing were held to the budget.
-int ReadPicture(const RenderArguments& arguments, const std::string& path, RenderSession* session,
-                Picture* picture, std::ostream& err) {
+// An --in picture, decoded once its decoding and drawing were held to the budget.
+int ReadPicture(const RenderArguments& arguments, const RenderSession& session, PlannedInput* input,
+                std::ostream& err) {
   PngFile file;
-  const int status = OpenInputPicture(RenderCommand(), path, session, &file, err);
+  const int status = OpenInputPicture(RenderCommand(), input->path, session, &file, err);
   if (status != kExitSuccess) return status;
   const int width = static_cast<int>(file.width);
   const int height = static_cast<int>(file.height);
@@ -56,52 +58,92 @@ int ReadPicture(const RenderArguments& arguments, const std::string& path, Rende
                    "rendering " + InputPictureText(file) + " at " + OutputSizeText(width, height, arguments),
                    &error)) {
     err << "fxhost render: " << error << "\n";
-    session->Close();
     return kExitFailure;
   }
   return DecodeInputPicture(
       RenderCommand(), file,
-      arguments.keepGoing ? DamagedPicture::kKeepGoing : DamagedPicture::kFailUnlessKeptGoing, session,
-      picture, err);
+      arguments.keepGoing ? DamagedPicture::kKeepGoing : DamagedPicture::kFailUnlessKeptGoing,
+      &input->picture, err);
 }
 
+// The --in pictures, read; the clips are planned with the rest.
+int ReadPictures(const CommandOptions& options, const RenderArguments& arguments,
+                 const RenderSession& session, RenderPlan* plan, std::ostream& err) {
+  for (const std::string& path : options.Values("--in")) {
+    plan->inputs.emplace_back();
+    plan->inputs.back().path = path;
+    plan->inputs.back().isClip = !IsPngFile(path);
+    if (plan->inputs.back().isClip) continue;
+    const int status = ReadPicture(arguments, session, &plan->inputs.back(), err);
+    if (status != kExitSuccess) return status;
+  }
+  return kExitSuccess;
+}
+
+// Pictures and sources: --frames, or --duration at the rate. Clips: each over the range at the
+// rate, the render ending with the shortest.
 bool PlanFrames(const RenderArguments& arguments, RenderPlan* plan, std::string* error) {
-  FrameCount count;
-  const bool counted =
-      plan->clipIn ? CountClipFrames(plan->clip, plan->range, arguments.frames, plan->rate,
-                                     !arguments.rate.text.empty(), &count, error)
-                   : CountPictureFrames(arguments.frames, arguments.range.seconds, plan->rate, &count, error);
-  plan->frames = count.frames;
-  plan->expected = count.expected;
-  plan->promised = count.promised;
-  return counted;
+  if (!plan->HasClip()) {
+    FrameCount count;
+    if (!CountPictureFrames(arguments.frames, arguments.range.seconds, plan->rate, &count, error))
+      return false;
+    plan->frames = count.frames;
+    plan->expected = count.expected;
+    return true;
+  }
+  bool first = true;
+  for (PlannedInput& input : plan->inputs) {
+    if (!input.isClip) continue;
+    FrameCount count;
+    const bool resampled = !arguments.rate.text.empty() || input.clip.rate.text != plan->rate.text;
+    if (!CountClipFrames(input.clip, plan->range, arguments.frames, plan->rate, resampled, &count, error))
+      return false;
+    plan->frames = first ? count.frames : std::min(plan->frames, count.frames);
+    if (count.expected > 0)
+      plan->expected = plan->expected > 0 ? std::min(plan->expected, count.expected) : count.expected;
+    input.promised = count.promised;
+    first = false;
+  }
+  return true;
 }
 
-// Reads --in as a picture or, when it is not a PNG, as a clip, and fills the plan's input side.
-bool PlanInput(RenderSession* session, const CommandOptions& options, const RenderArguments& arguments,
-               RenderPlan* plan, std::string* error) {
-  plan->inPath = options.Value("--in");
-  plan->clipIn = !IsPngFile(plan->inPath);
-  if (!plan->clipIn) {
-    if (arguments.hasStart) {
-      *error = "--start is for clips; '" + plan->inPath + "' is a picture";
+// The first clip among the inputs, or null.
+const PlannedInput* FirstClip(const RenderPlan& plan) {
+  for (const PlannedInput& input : plan.inputs) {
+    if (input.isClip) return &input;
+  }
+  return nullptr;
+}
+
+// Probes the clips among the inputs and plans the rate and frames.
+bool PlanInputs(const RenderSession& session, const RenderArguments& arguments, RenderPlan* plan,
+                std::string* error) {
+  for (PlannedInput& input : plan->inputs) {
+    if (!input.isClip) continue;
+    if (!ProbeClip(input.path, &input.clip, error) ||
+        !session.CheckSize("the clip's picture", input.clip.width, input.clip.height, error) ||
+        !CheckBudget(DrawingFor(input.clip.width, input.clip.height, arguments), arguments.memoryBudget,
+                     "rendering the " + SizeText(input.clip.width, input.clip.height) + " clip '" +
+                         input.path + "' at " +
+                         OutputSizeText(input.clip.width, input.clip.height, arguments),
+                     error)) {
       return false;
     }
-    plan->rate = arguments.rate;
-    if (plan->rate.text.empty()) ParseFrameRate(kPictureFrameRate, &plan->rate);
-    return PlanFrames(arguments, plan, error);
   }
-  if (!ProbeClip(plan->inPath, &plan->clip, error) ||
-      !session->CheckSize("the clip's picture", plan->clip.width, plan->clip.height, error) ||
-      !CheckBudget(DrawingFor(plan->clip.width, plan->clip.height, arguments), arguments.memoryBudget,
-                   "rendering the " + SizeText(plan->clip.width, plan->clip.height) + " clip '" +
-                       plan->inPath + "' at " +
-                       OutputSizeText(plan->clip.width, plan->clip.height, arguments),
-                   error)) {
+  const PlannedInput* clip = FirstClip(*plan);
+  if (clip == nullptr && arguments.hasStart) {
+    *error = plan->inputs.empty() ? "--start is for clips; '" + session.Description().name + "' is a source"
+                                  : "--start is for clips; '" + plan->inputs.front().path + "' is a picture";
     return false;
   }
   plan->range = arguments.range;
-  plan->rate = arguments.rate.text.empty() ? plan->clip.rate : arguments.rate;
+  plan->rate = arguments.rate;
+  if (plan->rate.text.empty()) {
+    if (clip != nullptr)
+      plan->rate = clip->clip.rate;
+    else
+      ParseFrameRate(kPictureFrameRate, &plan->rate);
+  }
   return PlanFrames(arguments, plan, error);
 }
 
@@ -113,21 +155,63 @@ bool PlanOutput(const CommandOptions& options, const RenderArguments& arguments,
   plan->videoOptions = arguments.videoOptions;
   plan->keepGoing = arguments.keepGoing;
   plan->soundRange = SoundRange(arguments, plan->rate);
-  // Pixels keep their shape where the frame keeps its size.
-  if (plan->clipIn && arguments.width == 0) plan->pixelAspect = plan->clip.pixelAspect;
-  return PlanSound(plan->outPath, plan->clip.soundCodecs, arguments.sound, &plan->sound, &plan->soundNote,
-                   error);
+  const PlannedInput* clip = FirstClip(*plan);
+  // Pixels keep their shape where the frame keeps the first input's size.
+  if (!plan->inputs.empty() && plan->inputs.front().isClip && arguments.width == 0)
+    plan->pixelAspect = plan->inputs.front().clip.pixelAspect;
+  plan->soundFrom = clip != nullptr ? clip->path : std::string();
+  return PlanSound(plan->outPath, clip != nullptr ? clip->clip.soundCodecs : std::vector<std::string>(),
+                   arguments.sound, &plan->sound, &plan->soundNote, error);
 }
 
-bool PlanRender(RenderSession* session, const CommandOptions& options, const RenderArguments& arguments,
+// The output's size: --size, or the first input's (a source's default without --size).
+void PlanSize(const RenderArguments& arguments, RenderPlan* plan) {
+  int width = kTestPictureWidth;
+  int height = kTestPictureHeight;
+  if (!plan->inputs.empty()) {
+    const PlannedInput& first = plan->inputs.front();
+    width = first.isClip ? first.clip.width : first.picture.width;
+    height = first.isClip ? first.clip.height : first.picture.height;
+  }
+  plan->width = OutputSide(arguments.width, width);
+  plan->height = OutputSide(arguments.height, height);
+}
+
+bool PlanRender(const RenderSession& session, const CommandOptions& options, const RenderArguments& arguments,
                 RenderPlan* plan, std::string* error) {
-  if (!PlanInput(session, options, arguments, plan, error) || !PlanOutput(options, arguments, plan, error))
+  if (!PlanInputs(session, arguments, plan, error) || !PlanOutput(options, arguments, plan, error))
     return false;
-  plan->width = OutputSide(arguments.width, plan->clipIn ? plan->clip.width : plan->picture.width);
-  plan->height = OutputSide(arguments.height, plan->clipIn ? plan->clip.height : plan->picture.height);
-  plan->progress = !arguments.quiet && (plan->clipIn || plan->frames > 1);
-  return session->CheckSize("an output", plan->width, plan->height, error) &&
+  PlanSize(arguments, plan);
+  plan->progress = !arguments.quiet && (plan->HasClip() || plan->frames > 1);
+  return session.CheckSize("an output", plan->width, plan->height, error) &&
          (plan->output == OutputKind::kPng || CheckFrameSize(plan->width, plan->height, error));
+}
+
+// Everything after the session is opened; the caller closes it.
+int RenderInSession(const CommandOptions& options, const RenderArguments& arguments, RenderSession* session,
+                    std::ostream& err) {
+  std::vector<ParamSettings> settings;
+  int status = OpenRenderSession(RenderCommand(), options, session, &settings, err);
+  if (status != kExitSuccess) return status;
+  std::string error;
+  if (!CheckChainInputs(*session, options.Values("--in").size(), "--in", &error)) {
+    WriteUsageError(RenderCommand(), error, err);
+    return kExitUsage;
+  }
+  RenderPlan plan;
+  status = ReadPictures(options, arguments, *session, &plan, err);
+  if (status != kExitSuccess) return status;
+  bool rendered = PlanRender(*session, options, arguments, &plan, &error);
+  if (rendered && !plan.soundNote.empty()) err << "fxhost render: " << plan.soundNote << "\n";
+  rendered = rendered && RenderPlanned(*session, settings, plan, err, &error);
+  if (rendered) return kExitSuccess;
+  if (!WasInterrupted()) {
+    err << "fxhost render: " << error << "\n";
+    return kExitFailure;
+  }
+  // The children got the terminal's Ctrl-C too, or were stopped: what failed is the interruption.
+  err << "fxhost render: interrupted; nothing was written\n";
+  return kExitInterrupted;
 }
 
 int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
@@ -139,33 +223,20 @@ int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream
     WriteUsageError(RenderCommand(), error, err);
     return kExitUsage;
   }
-  if (!CheckInputFile(options.Value("--in"), &error) || !CheckWritablePath(options.Value("--out"), &error)) {
+  for (const std::string& in : options.Values("--in")) {
+    if (!CheckInputFile(in, &error)) {
+      err << "fxhost render: " << error << "\n";
+      return kExitFailure;
+    }
+  }
+  if (!CheckWritablePath(options.Value("--out"), &error)) {
     err << "fxhost render: " << error << "\n";
     return kExitFailure;
   }
   RenderSession session;
-  ParamSettings settings;
-  int status = OpenRenderSession(RenderCommand(), options, &session, &settings, err);
-  if (status != kExitSuccess) return status;
-  const std::string inputs = InputsNote(session.Description());
-  if (!inputs.empty()) err << "fxhost render: " << inputs << "\n";
-  RenderPlan plan;
-  if (IsPngFile(options.Value("--in"))) {
-    status = ReadPicture(arguments, options.Value("--in"), &session, &plan.picture, err);
-    if (status != kExitSuccess) return status;
-  }
-  bool rendered = PlanRender(&session, options, arguments, &plan, &error);
-  if (rendered && !plan.soundNote.empty()) err << "fxhost render: " << plan.soundNote << "\n";
-  rendered = rendered && RenderPlanned(session, settings, plan, err, &error);
+  const int status = RenderInSession(options, arguments, &session, err);
   session.Close();
-  if (rendered) return kExitSuccess;
-  if (!WasInterrupted()) {
-    err << "fxhost render: " << error << "\n";
-    return kExitFailure;
-  }
-  // The children got the terminal's Ctrl-C too, or were stopped: what failed is the interruption.
-  err << "fxhost render: interrupted; nothing was written\n";
-  return kExitInterrupted;
+  return status;
 }
 
 }  // namespace
@@ -177,8 +248,9 @@ const Command& RenderCommand() {
       "run a plugin on a picture or a clip and write a picture or a clip",
       {{"--in", "INPUT",
         "a PNG picture, or any clip ffmpeg reads; told apart by what the file holds, not by its name. A "
-        "regular file: fxhost and ffmpeg read it more than once, so a FIFO or a device is refused",
-        true},
+        "regular file: fxhost and ffmpeg read it more than once, so a FIFO or a device is refused. Given "
+        "once per input the plugin takes: once for an effect, not at all for a source, twice for a mixer",
+        false, true},
        {"--out", "RESULT",
         "RESULT.png: the last frame as a picture; another extension (.mp4, .mkv, .mov, .webm ...): a clip "
         "that ffmpeg writes, with the input clip's sound as --audio says. It appears whole or not at all, "
@@ -186,7 +258,10 @@ const Command& RenderCommand() {
         true},
        kPresetOption,
        kSetOption,
-       {"--size", "WxH", "output and viewport size (default: the input's size; the input is stretched)"},
+       kThenOption,
+       {"--size", "WxH",
+        "output and viewport size (default: the first input's size, the inputs stretched to it; for a source "
+        "1280x720)"},
        {"--start", "T", "clips: the time to start at, seconds or [HH:]MM:SS[.ms] (default 0)"},
        {"--duration", "D",
         "the time to render, seconds or [HH:]MM:SS[.ms], at least one frame: of a clip (default: to its "

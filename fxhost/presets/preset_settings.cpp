@@ -173,21 +173,23 @@ void OverrideSettings(const ParamSettings& overrides, const std::vector<ParamDes
   settings->notes.insert(settings->notes.end(), overrides.notes.begin(), overrides.notes.end());
 }
 
-bool ReadSettings(const PluginDescription& description, const std::string& presetPath,
+bool ReadSettings(const PluginDescription& description, const Preset* preset, const std::string& source,
                   const std::vector<std::string>& setTexts, ParamSettings* settings, std::string* error) {
   ParamSettings read;
-  if (!presetPath.empty()) {
-    Preset preset;
-    if (!ReadPresetFile(presetPath, &preset, error) ||
-        !ReadPresetSettings(preset, presetPath, description, &read, error)) {
-      return false;
-    }
-  }
+  if (preset != nullptr && !ReadPresetSettings(*preset, source, description, &read, error)) return false;
   ParamSettings overrides;
   if (!ParseParamAssignments(setTexts, description.params, &overrides, error)) return false;
   OverrideSettings(overrides, description.params, &read);
   *settings = read;
   return true;
+}
+
+bool ReadSettings(const PluginDescription& description, const std::string& presetPath,
+                  const std::vector<std::string>& setTexts, ParamSettings* settings, std::string* error) {
+  Preset preset;
+  if (!presetPath.empty() && !ReadPresetFile(presetPath, &preset, error)) return false;
+  return ReadSettings(description, presetPath.empty() ? nullptr : &preset, presetPath, setTexts, settings,
+                      error);
 }
 
 Preset PresetOfValues(const PluginDescription& description, const std::vector<float>& values) {
