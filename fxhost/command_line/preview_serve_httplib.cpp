@@ -89,7 +89,11 @@ struct Preview {
 bool Open(const CommandOptions& options, const PreviewArguments& arguments, Preview* preview,
           PreviewSettings* first, std::string* note, std::string* error) {
   preview->facts = CommandFacts{options.operands[0], options.Value("--in"), options.Value("--size")};
-  if (!OpenInput(preview->session, preview->facts.inPath, arguments, &preview->input, note, error) ||
+  // Without --in, the test picture is the input of a plugin that takes one, and a source's size.
+  preview->facts.source = preview->facts.inPath.empty() && MostInputs(preview->session.Description()) == 0;
+  if (!CheckChainInputs(preview->session, preview->facts.source ? 0 : 1,
+                        "--in, or the test picture without it", error) ||
+      !OpenInput(preview->session, preview->facts.inPath, arguments, &preview->input, note, error) ||
       !FirstSettings(preview->session.Description(), options, first, error)) {
     return false;
   }

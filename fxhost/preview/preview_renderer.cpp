@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "fxhost/ffgl/frame_chain.h"
 #include "fxhost/ffgl/render_job.h"
 #include "fxhost/pictures/picture_alpha.h"
 #include "fxhost/pictures/png_io.h"
@@ -30,7 +31,10 @@ bool PreviewRenderer::Open(const RenderSession& session, const PreviewInput& inp
     return false;
   }
   Premultiply(&first);
-  if (!CreatePaddedRunner(first, width, height, &runner_, error)) return false;
+  // A source gets no input: the picture gave it only its size.
+  if (!runner_.Create(facts.source ? std::vector<Picture>() : std::vector<Picture>{first}, PaddedSide, width,
+                      height, error))
+    return false;
   inputFrame_ = 0;
   instance_ = session.Plugin().Instantiate(runner_.Viewport());
   if (instance_ == nullptr) {
@@ -112,7 +116,7 @@ bool PreviewRenderer::Send(FFUInt32 index, float value, std::string* error) {
 
 bool PreviewRenderer::Draw(int frame, double time, PublishedFrame* published) {
   const Clock::time_point start = Clock::now();
-  if (frame != inputFrame_) {
+  if (frame != inputFrame_ && runner_.InputCount() > 0) {
     Picture input;
     if (!input_->Frame(frame, &input)) {
       published->error = "cannot read frame " + std::to_string(frame + 1) + " of the input back";

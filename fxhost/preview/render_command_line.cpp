@@ -25,10 +25,11 @@ std::string TestPictureLine(const CommandFacts& facts) {
 }  // namespace
 
 std::string RenderCommandLine(const CommandFacts& facts, const PreviewSettings& settings, int frame) {
-  const bool testPicture = facts.inPath.empty();
+  const bool testPicture = facts.inPath.empty() && !facts.source;
   std::string line = testPicture ? TestPictureLine(facts) : "";
-  line += "fxhost render " + ShellQuoted(facts.pluginPath) + " --in " +
-          ShellQuoted(testPicture ? kTestPictureName : facts.inPath) + " --out " + kOutName;
+  line += "fxhost render " + ShellQuoted(facts.pluginPath);
+  if (!facts.source) line += " --in " + ShellQuoted(testPicture ? kTestPictureName : facts.inPath);
+  line += std::string(" --out ") + kOutName;
   if (!testPicture && !facts.size.empty()) line += " --size " + facts.size;
   if (!settings.presetName.empty()) line += " --preset " + ShellQuoted(settings.presetName);
   for (const std::string& text : settings.sets) line += " --set " + ShellQuoted(text);

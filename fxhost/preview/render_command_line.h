@@ -15,6 +15,7 @@ struct CommandFacts {
   std::string inPath;      // as given; empty: the project's test picture
   std::string size;        // --size as given ("960x540"); empty when not given
   bool clip = false;       // the input is a clip, which fxhost render renders to its end unless told
+  bool source = false;     // the plugin draws without an input; the picture gives only the size
 };
 
 // "fxhost render PLUGIN --in INPUT --out preview.png [--size WxH] [--preset NAME] [--set ...]

@@ -18,11 +18,14 @@ std::string PluginKindText(const PluginDescription& description) {
 
 }  // namespace
 
+FFUInt32 MostInputs(const PluginDescription& description) {
+  return std::max(description.capabilities.maximumInputs, description.capabilities.minimumInputs);
+}
+
 bool CheckInputCount(const PluginDescription& description, size_t given, const std::string& giving,
                      std::string* error) {
   const FFUInt32 minimum = description.capabilities.minimumInputs;
-  // A maximum below the minimum says nothing more than the minimum.
-  const FFUInt32 maximum = std::max(description.capabilities.maximumInputs, minimum);
+  const FFUInt32 maximum = MostInputs(description);
   if (given >= minimum && given <= maximum) return true;
   *error = "'" + description.name + "' is " + PluginKindText(description) + ": it takes at least " +
            std::to_string(minimum) + " and at most " + std::to_string(maximum) + " inputs, and " +

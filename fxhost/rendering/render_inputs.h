@@ -14,6 +14,9 @@
 
 namespace fxhost {
 
+// The most inputs the plugin takes: its maximum, or its minimum when it says less.
+FFUInt32 MostInputs(const PluginDescription& description);
+
 // False, with *error naming the plugin's minimum and maximum, when `given` inputs are fewer or
 // more; `giving` says how the inputs are given ("--in", "what the plugin before it drew").
 bool CheckInputCount(const PluginDescription& description, size_t given, const std::string& giving,
