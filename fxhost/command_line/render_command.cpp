@@ -300,7 +300,11 @@ const Command& RenderCommand() {
       "written by ffmpeg and ffprobe (Debian's ffmpeg package), run as child processes with RGBA frames "
       "over pipes. Progress goes to standard error: one line rewritten in place on a terminal, a line per "
       "tenth of the frames otherwise.\n"
-      "The input texture is allocated at the next power of two in each dimension, padded with magenta, as "
+      "A source takes no --in and a mixer two (pictures or clips, each at its own size; the rate is the "
+      "first clip's, the render ends with the first clip that ends, the sound is the first clip's). With "
+      "--then, each plugin draws into a texture the next one reads, each with its own instance, --preset and "
+      "--set.\n"
+      "Each input texture is allocated at the next power of two in each dimension, padded with magenta, as "
       "hosts pad textures. Pictures enter premultiplied by their alpha; a PNG result is written with "
       "straight alpha.",
       "fxhost render \"build/Olvanworks Veilmark4.so\" --in clip.mp4 --out circle.mp4 \\\n"
