@@ -6,7 +6,7 @@
 #include "fxhost/command_line/command_help.h"
 #include "fxhost/command_line/render_arguments.h"
 #include "fxhost/command_line/session_options.h"
-#include "fxhost/ffgl/frame_chain.h"
+#include "fxhost/ffgl/frame_runner.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/memory_budget.h"
 #include "fxhost/pictures/test_picture.h"

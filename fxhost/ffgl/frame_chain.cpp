@@ -2,21 +2,15 @@
 
 namespace fxhost {
 
-int PaddedSide(int side) {
-  int padded = 1;
-  while (padded < side) padded *= 2;
-  return padded;
-}
-
 bool FrameChain::Create(const std::vector<Picture>& inputs, size_t length, int outputWidth, int outputHeight,
                         std::string* error) {
   Release();
   for (size_t i = 0; i < length; ++i) {
     runners_.push_back(std::make_unique<FrameRunner>());
     FrameRunner& runner = *runners_.back();
-    const bool made = i == 0 ? runner.Create(inputs, PaddedSide, outputWidth, outputHeight, error)
+    const bool made = i == 0 ? runner.Create(inputs, outputWidth, outputHeight, error)
                              : runner.CreateAfter(*runners_[i - 1], outputWidth, outputHeight, error);
-    if (!made || (i + 1 < length && !runner.PadOutput(PaddedSide, error))) {
+    if (!made || (i + 1 < length && !runner.PadOutput(error))) {
       Release();
       return false;
     }

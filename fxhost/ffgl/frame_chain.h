@@ -22,7 +22,6 @@ class FrameChain {
               std::string* error);
   void Release();
 
-  size_t Length() const { return runners_.size(); }
   FrameRunner& At(size_t index) { return *runners_[index]; }
   FrameRunner& First() { return *runners_.front(); }
   const FrameRunner& Last() const { return *runners_.back(); }
@@ -30,8 +29,5 @@ class FrameChain {
  private:
   std::vector<std::unique_ptr<FrameRunner>> runners_;
 };
-
-// Each side of an input texture's allocation: the next power of two, as many hosts allocate.
-int PaddedSide(int side);
 
 }  // namespace fxhost

@@ -35,6 +35,12 @@ GLuint MakeTexture(int width, int height) {
 
 }  // namespace
 
+int PaddedSide(int side) {
+  int padded = 1;
+  while (padded < side) padded *= 2;
+  return padded;
+}
+
 bool FrameRunner::Create(const Picture& input, int allocatedWidth, int allocatedHeight, int outputWidth,
                          int outputHeight, std::string* error) {
   while (glGetError() != GL_NO_ERROR) {
@@ -43,12 +49,12 @@ bool FrameRunner::Create(const Picture& input, int allocatedWidth, int allocated
          ResizeOutput(outputWidth, outputHeight, error);
 }
 
-bool FrameRunner::Create(const std::vector<Picture>& inputs, int (*allocatedSide)(int), int outputWidth,
-                         int outputHeight, std::string* error) {
+bool FrameRunner::Create(const std::vector<Picture>& inputs, int outputWidth, int outputHeight,
+                         std::string* error) {
   while (glGetError() != GL_NO_ERROR) {
   }
   for (const Picture& input : inputs) {
-    if (!AddInput(input, allocatedSide(input.width), allocatedSide(input.height), error)) return false;
+    if (!AddInput(input, PaddedSide(input.width), PaddedSide(input.height), error)) return false;
   }
   return ResizeOutput(outputWidth, outputHeight, error);
 }
@@ -76,7 +82,7 @@ bool FrameRunner::AddInput(const Picture& input, int allocatedWidth, int allocat
   inputRecords_.push_back(FFGLTextureStruct{static_cast<FFUInt32>(input.width),
                                             static_cast<FFUInt32>(input.height), static_cast<FFUInt32>(width),
                                             static_cast<FFUInt32>(height), texture});
-  ReplaceInput(input, inputRecords_.size() - 1);
+  ReplaceInput(input, inputTextures_.size() - 1);
   if (glGetError() == GL_NO_ERROR) return true;
   *error = "cannot make an input texture of " + std::to_string(width) + " x " + std::to_string(height);
   Release();
@@ -97,8 +103,8 @@ bool FrameRunner::ResizeOutput(int outputWidth, int outputHeight, std::string* e
   return MakeOutput(std::max(outputWidth, 1), std::max(outputHeight, 1), error);
 }
 
-bool FrameRunner::PadOutput(int (*allocatedSide)(int), std::string* error) {
-  if (!MakeOutput(allocatedSide(outputWidth_), allocatedSide(outputHeight_), error)) return false;
+bool FrameRunner::PadOutput(std::string* error) {
+  if (!MakeOutput(PaddedSide(outputWidth_), PaddedSide(outputHeight_), error)) return false;
   ClearOutput(kPadding[0] / 255.0f, kPadding[1] / 255.0f, kPadding[2] / 255.0f, kPadding[3] / 255.0f);
   return true;
 }

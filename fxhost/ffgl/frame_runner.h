@@ -14,6 +14,9 @@
 
 namespace fxhost {
 
+// Each side of an input texture's allocation: the next power of two, as many hosts allocate.
+int PaddedSide(int side);
+
 class FrameRunner {
  public:
   FrameRunner() = default;
@@ -25,10 +28,8 @@ class FrameRunner {
   // outputHeight. Answers false, with *error set, when GL cannot make them.
   bool Create(const Picture& input, int allocatedWidth, int allocatedHeight, int outputWidth,
               int outputHeight, std::string* error);
-  // One input texture per picture, each allocated at allocatedSide(its side); none makes the
-  // runner of a source.
-  bool Create(const std::vector<Picture>& inputs, int (*allocatedSide)(int), int outputWidth,
-              int outputHeight, std::string* error);
+  // One input texture per picture, each padded (PaddedSide); none makes the runner of a source.
+  bool Create(const std::vector<Picture>& inputs, int outputWidth, int outputHeight, std::string* error);
   // The one input is what `previous` draws, read from its output texture as a host's effect stack
   // passes a frame on; `previous` must outlive the runner's frames.
   bool CreateAfter(const FrameRunner& previous, int outputWidth, int outputHeight, std::string* error);
@@ -39,9 +40,9 @@ class FrameRunner {
 
   // Replaces the output with another size (the inputs stay).
   bool ResizeOutput(int outputWidth, int outputHeight, std::string* error);
-  // Allocates the output as input pictures are, at allocatedSide(its side) with the padding's
-  // colour around it, for a runner whose output the next plugin of a chain reads.
-  bool PadOutput(int (*allocatedSide)(int), std::string* error);
+  // Allocates the output as input pictures are, padded with the padding's colour around it, for a
+  // runner whose output the next plugin of a chain reads.
+  bool PadOutput(std::string* error);
 
   size_t InputCount() const { return inputRecords_.size(); }
 

@@ -1,9 +1,5 @@
 #include "fxhost/ffgl/render_job.h"
 
-#include <algorithm>
-
-#include "fxhost/ffgl/plugin_description.h"
-
 namespace fxhost {
 namespace {
 
@@ -34,18 +30,21 @@ struct StageInstance {
   FFInstanceID instance;
 };
 
+// "the plugin", or in a chain "plugin 2 of the chain".
+std::string PluginText(size_t place, size_t length) {
+  return length > 1 ? "plugin " + std::to_string(place + 1) + " of the chain" : "the plugin";
+}
+
 bool RunFrame(const std::vector<StageInstance>& instances, const RenderJob& job, int frame,
               std::string* error) {
   const double time = FrameTime(frame, job.framesPerSecond);
-  for (const StageInstance& made : instances) {
+  for (size_t place = 0; place < instances.size(); ++place) {
+    const StageInstance& made = instances[place];
     const PluginLibrary& plugin = *made.stage->plugin;
     if (!SetTrackValues(plugin, made.instance, made.stage->tracks, time, error)) return false;
     if (plugin.SetTime(made.instance, time) != FF_SUCCESS ||
         made.runner->Process(plugin, made.instance) != FF_SUCCESS) {
-      *error = "the plugin failed frame " + std::to_string(frame + 1);
-      if (instances.size() > 1)
-        *error = "plugin " + std::to_string(&made - instances.data() + 1) + " of the chain failed frame " +
-                 std::to_string(frame + 1);
+      *error = PluginText(place, instances.size()) + " failed frame " + std::to_string(frame + 1);
       return false;
     }
   }
@@ -60,7 +59,7 @@ bool MakeInstances(const RenderJob& job, FrameChain* chain, std::vector<StageIns
     FrameRunner& runner = chain->At(i);
     const FFInstanceID instance = stage.plugin->Instantiate(runner.Viewport());
     if (instance == nullptr) {
-      *error = "the plugin failed to make an instance";
+      *error = PluginText(i, job.stages.size()) + " failed to make an instance";
       return false;
     }
     instances->push_back(StageInstance{&stage, &runner, instance});
@@ -87,12 +86,6 @@ class StillFeed : public FrameFeed {
 }  // namespace
 
 double FrameTime(int index, double framesPerSecond) { return index / framesPerSecond; }
-
-bool CreatePaddedRunner(const Picture& input, int outputWidth, int outputHeight, FrameRunner* runner,
-                        std::string* error) {
-  return runner->Create(input, PaddedSide(input.width), PaddedSide(input.height), outputWidth, outputHeight,
-                        error);
-}
 
 bool RenderSequence(const RenderJob& job, FrameChain* chain, FrameFeed* feed, int* rendered,
                     std::string* error) {

@@ -41,11 +41,6 @@ class FrameFeed {
 // The host time of a frame: its index over the frame rate.
 double FrameTime(int index, double framesPerSecond);
 
-// Makes the runner for the input (premultiplied RGBA8) in a padded texture, as hosts pad
-// textures, and an output of the given size.
-bool CreatePaddedRunner(const Picture& input, int outputWidth, int outputHeight, FrameRunner* runner,
-                        std::string* error);
-
 // Renders up to job.frames frames with a new instance of each stage's plugin on the chain's
 // runner of the same place: before frame i each stage's tracks at its host time
 // i / framesPerSecond, then that time (code 20), then the frame, stage after stage. Answers the

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "fxhost/ffgl/frame_chain.h"
 #include "fxhost/ffgl/render_job.h"
 #include "fxhost/pictures/picture_alpha.h"
 #include "fxhost/pictures/png_io.h"
@@ -32,8 +31,8 @@ bool PreviewRenderer::Open(const RenderSession& session, const PreviewInput& inp
   }
   Premultiply(&first);
   // A source gets no input: the picture gave it only its size.
-  if (!runner_.Create(facts.source ? std::vector<Picture>() : std::vector<Picture>{first}, PaddedSide, width,
-                      height, error))
+  if (!runner_.Create(facts.source ? std::vector<Picture>() : std::vector<Picture>{first}, width, height,
+                      error))
     return false;
   inputFrame_ = 0;
   instance_ = session.Plugin().Instantiate(runner_.Viewport());
