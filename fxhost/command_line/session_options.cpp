@@ -10,6 +10,39 @@ namespace {
 
 std::string Prefix(const Command& command) { return std::string("fxhost ") + command.name + ": "; }
 
+// What --preset gives each plugin of the chain: a preset of one plugin sets the plugin it follows;
+// a chain's sets that plugin and the ones after it, in order.
+struct GivenPreset {
+  Preset preset;
+  std::string path;
+};
+
+bool AssignPresets(const std::vector<const OptionValues*>& owners,
+                   std::vector<std::unique_ptr<GivenPreset>>* given, std::string* error) {
+  given->resize(owners.size());
+  for (size_t place = 0; place < owners.size(); ++place) {
+    const std::string path = owners[place]->Value(kPresetOption.name);
+    std::vector<Preset> chain;
+    if (path.empty()) continue;
+    if (!ReadPresetFile(path, &chain, error)) return false;
+    if (place + chain.size() > owners.size()) {
+      *error = "preset '" + path + "' holds a chain of " + std::to_string(chain.size()) +
+               " plugins, given to plugin " + std::to_string(place + 1) + " of " +
+               std::to_string(owners.size()) + "; add the rest with --then";
+      return false;
+    }
+    for (size_t link = 0; link < chain.size(); ++link) {
+      if ((*given)[place + link]) {
+        *error = "plugin " + std::to_string(place + link + 1) + " of the chain is given two presets: '" +
+                 (*given)[place + link]->path + "' and '" + path + "'";
+        return false;
+      }
+      (*given)[place + link] = std::make_unique<GivenPreset>(GivenPreset{chain[link], path});
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 const OptionDescription kSetOption{
@@ -56,43 +89,6 @@ bool CheckBudget(std::uint64_t estimate, std::uint64_t budget, const std::string
   *error += " (" + std::string(kMemoryOption.name) + " raises it)";
   return false;
 }
-
-namespace {
-
-// What --preset gives each plugin of the chain: a preset of one plugin sets the plugin it follows;
-// a chain's sets that plugin and the ones after it, in order.
-struct GivenPreset {
-  Preset preset;
-  std::string path;
-};
-
-bool AssignPresets(const std::vector<const OptionValues*>& owners,
-                   std::vector<std::unique_ptr<GivenPreset>>* given, std::string* error) {
-  given->resize(owners.size());
-  for (size_t place = 0; place < owners.size(); ++place) {
-    const std::string path = owners[place]->Value(kPresetOption.name);
-    std::vector<Preset> chain;
-    if (path.empty()) continue;
-    if (!ReadPresetFile(path, &chain, error)) return false;
-    if (place + chain.size() > owners.size()) {
-      *error = "preset '" + path + "' holds a chain of " + std::to_string(chain.size()) +
-               " plugins, given to plugin " + std::to_string(place + 1) + " of " +
-               std::to_string(owners.size()) + "; add the rest with --then";
-      return false;
-    }
-    for (size_t link = 0; link < chain.size(); ++link) {
-      if ((*given)[place + link]) {
-        *error = "plugin " + std::to_string(place + link + 1) + " of the chain is given two presets: '" +
-                 (*given)[place + link]->path + "' and '" + path + "'";
-        return false;
-      }
-      (*given)[place + link] = std::make_unique<GivenPreset>(GivenPreset{chain[link], path});
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 int OpenRenderSession(const Command& command, const CommandOptions& options, RenderSession* session,
                       std::vector<ParamSettings>* settings, std::ostream& err, std::vector<Preset>* presets) {
