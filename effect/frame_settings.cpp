@@ -26,9 +26,9 @@ constexpr float kNeutralTolerance = 0.0001f;
 float ShorterSide(FrameSize size) { return std::min(size.width, size.height); }
 
 // A colour group: hue at its index, then saturation, brightness and alpha.
-fx::Rgb GroupColor(const ParamView& params, std::int32_t hueIndex) {
-  return fx::HsvToRgb({params.Value(hueIndex), fx::Clamp01(params.Value(hueIndex + 1)),
-                       fx::Clamp01(params.Value(hueIndex + 2))});
+color::Rgb GroupColor(const ParamView& params, std::int32_t hueIndex) {
+  return color::HsvToRgb({params.Value(hueIndex), fx::Clamp01(params.Value(hueIndex + 1)),
+                          fx::Clamp01(params.Value(hueIndex + 2))});
 }
 
 float GroupAlpha(const ParamView& params, std::int32_t hueIndex) {
@@ -108,7 +108,7 @@ OutsideSettings ReadOutside(const ParamView& params) {
 
 LookSettings ReadLook(const ParamView& params) {
   const ParamIndices& at = params.at;
-  const fx::Rgb tint = GroupColor(params, at.blurTint);
+  const color::Rgb tint = GroupColor(params, at.blurTint);
   LookSettings look{};
   look.mix = fx::Clamp01(params.Value(at.blurMix));
   look.brightness = 2.0f * fx::Clamp01(params.Value(at.blurBrightness));

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "color/hsv.h"
 #include "effect/param_view.h"
 #include "effect/treatments.h"
-#include "fx/color.h"
 
 namespace veilmark {
 
@@ -51,7 +51,7 @@ struct BlurControls {
 
 struct OutsideSettings {
   std::int32_t outside;  // the "Outside" option as read
-  fx::Rgb fill;
+  color::Rgb fill;
   float fillAlpha;
 };
 

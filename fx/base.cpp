@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "color/hsv.h"
 #include "fx/clamp.h"
-#include "fx/color.h"
 
 namespace fx {
 namespace {
@@ -131,7 +131,7 @@ std::int32_t Base::AddTypedParam(const char* name, FFUInt32 type, float defaultV
 }
 
 std::int32_t Base::AddColorParam(const char* name, float red, float green, float blue, float alpha) {
-  const Hsv hsv = RgbToHsv({red, green, blue});
+  const color::Hsv hsv = color::RgbToHsv({red, green, blue});
   const std::string base(name);
   const std::int32_t hueIndex = AddTypedParam(base.c_str(), FF_TYPE_HUE, hsv.hue);
   AddTypedParam((base + " Sat").c_str(), FF_TYPE_SATURATION, hsv.saturation);

@@ -1,5 +1,4 @@
-// Clamping of parameter values, shared by the value store, the frame processing and hosts
-// that must predict what the store keeps.
+// Clamping of parameter values, shared by the value store and the frame processing.
 #pragma once
 
 #include <cstddef>

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gl/gl_loader.h"
+#include "host/live_instances.h"
 #include "host/plugin.h"
 #include "host/prototype.h"
 #include "host/registration.h"
@@ -206,6 +207,7 @@ FFMixed Instantiate(const Call& call) {
   if (!SetDefaults(*prototype, *plugin)) return Fail();
   if (!GlLoaderReady()) return Fail();
   if (InitGLOrRelease(*plugin, call.Arg<const FFGLViewportStruct>()) != FF_SUCCESS) return Fail();
+  AddLiveInstance(plugin.get());
   return MixedFromPointer(plugin.release());
 }
 
@@ -216,6 +218,7 @@ FFMixed Deinstantiate(const Call& call) {
     plugin->SetConnected(false);
   }
   plugin->DeInitGL();
+  RemoveLiveInstance(plugin);
   delete plugin;
   return Success();
 }
@@ -369,6 +372,9 @@ FFMixed FallbackAnswer(Fallback fallback) {
 FFMixed Answer(const CodeEntry& entry, FFMixed input, CFFGLPlugin* instance) {
   if (entry.needsRecord && MixedToPointer(input) == nullptr) return Fail();
   if (entry.target == Target::kInstance && instance == nullptr) return Fail();
+  // A named instance that code 18 did not hand out is never called through.
+  const bool takesInstance = entry.target == Target::kInstance || entry.target == Target::kInstanceOrPrototype;
+  if (takesInstance && instance != nullptr && !IsLiveInstance(instance)) return FallbackAnswer(entry.fallback);
   CFFGLPlugin* target = instance;
   if (entry.target == Target::kPrototype || (entry.target == Target::kInstanceOrPrototype && !instance)) {
     target = Prototype();

@@ -7,7 +7,7 @@ set -euo pipefail
 file=$1
 shift
 expected_exports=$(printf '%s\n' "$@" | sed '/^$/d' | sort)
-system_dlls='^(kernel32|user32|gdi32|opengl32|msvcrt)\.dll$'
+system_dlls='^(kernel32|user32|gdi32|opengl32|msvcrt|ws2_32|mswsock)\.dll$'
 
 headers=$(x86_64-w64-mingw32-objdump -p "$file")
 imports=$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | sort -u)

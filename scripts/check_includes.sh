@@ -12,28 +12,31 @@ cd "$root"
 # keep their floors inside it.
 rules='
 gl                  gl/                                      the GL header and the loader start are the ground
+color               color/                                   the colour conversions both sides of plugMain use are the ground
 host                host/ gl/                                the FFGL boundary knows no framework
 shaders             shaders/                                 the GLSL texts are texts only
-fx                  fx/ gl/ host/ shaders/framework_texts.h  the framework knows no effect and no host program
-effect              effect/ fx/ gl/ host/ shaders/           the plugin knows no host program, benchmark or test
+fx                  fx/ color/ gl/ host/ shaders/framework_texts.h  the framework knows no effect and no host program
+effect              effect/ fx/ color/ gl/ host/ shaders/    the plugin knows no host program, benchmark or test
 fxhost              fxhost/                                  the headless host loads the plugin, it does not link it
 fxhost/text         fxhost/text/                             texts of numbers, colours and names are the ground
 fxhost/platform     fxhost/platform/ gl/                     the system seams stand on GL alone
+fxhost/options      fxhost/options/                          each option defined once, for its table, its reader and a copied command
 fxhost/pictures     fxhost/pictures/ fxhost/platform/ fxhost/text/  pictures know no clip, plugin or command
 fxhost/clips        fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/  clips know no plugin or command
-fxhost/ffgl         fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/ gl/ host/ fx/color.h fx/clamp.h  the FFGL host side knows no preset, sheet or command
-fxhost/presets      fxhost/presets/ fxhost/ffgl/ fxhost/platform/ fxhost/text/ fx/color.h fx/clamp.h  presets know no sheet or command
-fxhost/rendering    fxhost/rendering/ fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/  renders are planned and run knowing no command or option
+fxhost/ffgl         fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/ color/ gl/ host/  the FFGL host side knows no preset, sheet or command
+fxhost/presets      fxhost/presets/ fxhost/ffgl/ fxhost/platform/ fxhost/text/ color/  presets know no sheet or command
+fxhost/check        fxhost/check/ fxhost/ffgl/ fxhost/pictures/ fxhost/platform/ fxhost/text/ gl/ host/  the check knows no preset, sheet or command
+fxhost/rendering    fxhost/rendering/ fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/ fxhost/options/  renders are planned and run knowing no command, only the names of the options they speak of
 fxhost/gallery      fxhost/gallery/ fxhost/presets/ fxhost/ffgl/ fxhost/pictures/ fxhost/platform/ fxhost/text/  sheets know no command
-fxhost/preview      fxhost/preview/ fxhost/presets/ fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/  the page and its server know no command
+fxhost/preview      fxhost/preview/ fxhost/presets/ fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/ fxhost/options/  the page and its server know no command, only the options its copied command names
 fxhost/command_line fxhost/                                  the commands stand on every room of the host
 bench               bench/ fxhost/ gl/ host/                 the benchmarks drive the plugin through the headless host
 '
 # Folders whose files are the project's own: an include of one of them is checked, any other
 # quoted include (a system or package header) is not.
-project_rooms="gl host shaders fx effect fxhost bench tests"
+project_rooms="gl color host shaders fx effect fxhost bench tests"
 
-mapfile -t files < <(find gl host shaders fx effect fxhost bench -type f \
+mapfile -t files < <(find gl color host shaders fx effect fxhost bench -type f \
   \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.mm' \) \
   2>/dev/null | LC_ALL=C sort)
 if ((${#files[@]} == 0)); then

@@ -2,9 +2,11 @@
 # Checks the Windows build on Linux: the DLL exports exactly the two FFGL entry points and, like
 # fxhost.exe, imports only DLLs that come with Windows; fxhost.exe, run by wine on a virtual X
 # display with Mesa's llvmpipe, makes the demo's pictures, a labelled contact sheet and a preset
-# byte for byte as the Linux build's fxhost does, and answers a clip and a preview with the
-# message that its build does neither. One line per check with its time, then "windows: N
-# passed, M failed".
+# byte for byte as the Linux build's fxhost does, answers a clip with the message that its build
+# reads none, and serves the preview on 127.0.0.1 (wine's sockets are the machine's own) with its
+# token, Host and Origin checks, frames and presets as Linux fxhost makes them, and a stop on
+# Ctrl-C, and finds that the Windows plugin keeps every row of fxhost check. One line per check
+# with its time, then "windows: N passed, M failed".
 #   scripts/test-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR]   (default build-windows/, build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,12 +63,77 @@ clip_refused() {
     [[ ! -e $windows_dir/outputs/windows/clip.mp4 ]]
 }
 
-# The preview on Windows: fxhost.exe says that its build serves no page and fails.
-preview_refused() {
+# preview_frame ADDRESS VERSION FILE: the first frame that fxhost preview draws for settings
+# VERSION or later (its description's length, 4 bytes most significant first, the description,
+# the PNG), the PNG alone into FILE.
+preview_frame() {
+  local address=$1 version=$2 file=$3 serial=0 length description attempt
+  for attempt in $(seq 30); do
+    curl -sf -o "$file.served" "${address}frame?after=$serial" || continue
+    length=$(head -c 4 "$file.served" | od -An -tu4 --endian=big | tr -d ' ')
+    description=$(head -c $((4 + length)) "$file.served" | tail -c "$length")
+    serial=$(grep -o '"serial":[0-9]*' <<<"$description" | cut -d: -f2)
+    if (($(grep -o '"version":[0-9]*' <<<"$description" | cut -d: -f2) >= version)); then
+      tail -c +$((5 + length)) "$file.served" >"$file"
+      return 0
+    fi
+  done
+  echo "no frame of settings version $version"
+  return 1
+}
+
+# status_is CODE CURL_ARGUMENTS...: the answer's HTTP status.
+status_is() {
+  local expected=$1 got
+  shift
+  got=$(curl -s -o /dev/null -w '%{http_code}' "$@")
+  [[ $got == "$expected" ]] || { echo "curl $*: $got, not $expected"; return 1; }
+}
+
+# The preview on Windows, against the Linux build: fxhost.exe serves on 127.0.0.1 under wine;
+# requests without the token, with a foreign Host or from a foreign Origin are refused; a change's
+# frame is Linux fxhost render's picture and its saved preset Linux fxhost preset's file; Ctrl-C
+# stops it cleanly.
+preview_served() {
+  local outputs=$windows_dir/outputs address origin pid status=0 size=320x180
+  local settings=("Shape=Circle" "Blur Area=Outside Crop" "Blur Type=Lens Bokeh") setting set_options=()
+  for setting in "${settings[@]}"; do set_options+=(--set "$setting"); done
+  (cd "$windows_dir" && exec "$wine_dir/wine64" fxhost.exe preview "$plugin_name.dll" --size "$size") \
+    >"$outputs/windows/preview.out" 2>"$outputs/windows/preview.err" &
+  pid=$!
+  for _ in $(seq 600); do [[ -s $outputs/windows/preview.out ]] && break; sleep 0.1; done
+  address=$(head -n 1 "$outputs/windows/preview.out" | tr -d '\r')
+  origin=${address%/*/}
+  echo "serving at $address"
+  [[ $address == http://127.0.0.1:*/ ]] &&
+    status_is 200 "$address" &&
+    status_is 403 "$origin/" &&
+    status_is 403 -H "Host: attacker.example" "$address" &&
+    status_is 403 -H "Origin: http://attacker.example" --data '{"set": []}' "${address}set" &&
+    curl -sf -H "Origin: $origin" --data "$(printf '{"set": ["%s", "%s", "%s"]}' "${settings[@]}")" \
+      "${address}set" &&
+    preview_frame "$address" 1 "$outputs/windows/preview.png" &&
+    curl -sf -o "$outputs/windows/preview.json" "${address}preset" &&
+    fxhost linux preview_input.png testpicture --out "{out}" --size "$size" &&
+    fxhost linux preview.png render "{plugin}" --in outputs/linux/preview_input.png --out "{out}" \
+      "${set_options[@]}" &&
+    fxhost linux preview.json preset "{plugin}" --out "{out}" "${set_options[@]}" &&
+    cmp "$outputs/linux/preview.png" "$outputs/windows/preview.png" &&
+    cmp "$outputs/linux/preview.json" "$outputs/windows/preview.json" || status=1
+  kill -INT "$pid" 2>/dev/null || true
+  wait "$pid" || status=1
+  tr -d '\r' <"$outputs/windows/preview.err"
+  [[ $(tr -d '\r' <"$outputs/windows/preview.err" | tail -n 1) == "fxhost preview: stopped" ]] || status=1
+  return "$status"
+}
+
+# The check on Windows: the Windows plugin keeps every row, checked inside fxhost.exe (its build
+# runs no child processes), which says so.
+check_in_process() {
   local said status=0
-  said=$(fxhost windows preview.txt preview "{plugin}" 2>&1) || status=$?
+  said=$(fxhost windows check.txt check "{plugin}" 2>&1) || status=$?
   echo "$said"
-  ((status == 1)) && [[ $said == *"not supported in the Windows build"* ]]
+  ((status == 0)) && [[ $said == *"Every row holds"* ]] && [[ $said == *"The rows ran inside fxhost itself"* ]]
 }
 
 rm -rf "$windows_dir/outputs"
@@ -93,7 +160,9 @@ check "gallery: fxhost.exe's sheet, frames and labels, equals Linux fxhost's" wi
 check "preset: fxhost.exe writes the file Linux fxhost writes" windows-preset \
   make_both circle.json preset "{plugin}" --out "{out}" "${circle_settings[@]}"
 check "clip: fxhost.exe answers that its build reads no clips" windows-clip clip_refused
-check "preview: fxhost.exe answers that its build serves no page" windows-preview preview_refused
+check "preview: fxhost.exe serves the page with its checks, frames and presets as Linux fxhost makes them" \
+  windows-preview preview_served
+check "check: the Windows plugin keeps every row, checked inside fxhost.exe" windows-check check_in_process
 "$wine_dir/wineserver" -w
 
 report_checks windows

@@ -119,10 +119,11 @@ void WriteCommandHelp(const Command& command, std::ostream& out) {
   while (std::getline(example, line)) out << std::string(kIndent, ' ') << line << "\n";
 }
 
+std::string Prefix(const Command& command) { return std::string("fxhost ") + command.name + ": "; }
+
 void WriteUsageError(const Command& command, const std::string& error, std::ostream& err) {
-  err << "fxhost " << command.name << ": " << error
-      << "\nusage: " << Wrapped(UsageLine(command), kIndent * 4, kLineWidth) << "\n'fxhost help "
-      << command.name << "' describes every option.\n";
+  err << Prefix(command) << error << "\nusage: " << Wrapped(UsageLine(command), kIndent * 4, kLineWidth)
+      << "\n'fxhost help " << command.name << "' describes every option.\n";
 }
 
 }  // namespace fxhost

@@ -17,6 +17,8 @@ void WriteCommandList(const std::vector<const Command*>& commands, std::ostream&
 // "fxhost help help": what help itself does.
 void WriteHelpHelp(std::ostream& out);
 void WriteCommandHelp(const Command& command, std::ostream& out);
+// "fxhost NAME: ", which every line the command writes to standard error starts with.
+std::string Prefix(const Command& command);
 // "fxhost NAME: error", the usage line and where the full help is.
 void WriteUsageError(const Command& command, const std::string& error, std::ostream& err);
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fxhost/command_line/check_command.h"
 #include "fxhost/command_line/command_help.h"
 #include "fxhost/command_line/gallery_command.h"
 #include "fxhost/command_line/info_command.h"
@@ -58,7 +59,8 @@ int Help(const std::vector<std::string>& words, std::ostream& out, std::ostream&
 const std::vector<const Command*>& Commands() {
   static const std::vector<const Command*> commands = {&InfoCommand(),    &RenderCommand(),
                                                        &PresetCommand(),  &PreviewCommand(),
-                                                       &GalleryCommand(), &TestPictureCommand()};
+                                                       &GalleryCommand(), &TestPictureCommand(),
+                                                       &CheckCommand()};
   return commands;
 }
 
@@ -99,7 +101,7 @@ int RunWords(const std::vector<std::string>& words, std::ostream& out, std::ostr
     WriteCommandHelp(*command, out);
     return kExitSuccess;
   }
-  WatchCommand(std::string("fxhost ") + command->name + ": ", kExitFailure);
+  WatchCommand(Prefix(*command), kExitFailure);
   const int status = command->run(options, out, err);
   EndCommandWatch();
   return status;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fxhost/options/shared_options.h"
 #include "fxhost/text/closest_names.h"
 #include "fxhost/text/number_text.h"
 
@@ -45,12 +46,6 @@ bool CheckComplete(const std::vector<std::string>& operandNames,
 }
 
 }  // namespace
-
-const OptionDescription kThenOption{
-    "--then", "PLUGIN",
-    "the next plugin of a chain, which draws on what the plugin before it drew, as in a host's effect "
-    "stack; the --preset and --set after it are its own",
-    false, true};
 
 std::string OptionValues::Value(const std::string& name, const std::string& fallback) const {
   const auto found = values.find(name);

@@ -6,22 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "fxhost/options/option_description.h"
+
 namespace fxhost {
-
-struct OptionDescription {
-  const char* name;   // with its dashes, "--size"
-  const char* value;  // the value as the help shows it, "WxH"
-  const char* help;   // what it does, with its default; wrapped by the help printer
-  bool required = false;
-  bool repeatable = false;
-  bool flag = false;  // takes no value; `value` is empty
-  // Belongs to the plugin it follows: after a --then, to the plugin that --then names.
-  bool ofPlugin = false;
-};
-
-// Starts the next plugin of a chain; the plugin's own options (--preset, --set) that follow it
-// are that plugin's.
-extern const OptionDescription kThenOption;
 
 struct OptionValues {
   std::map<std::string, std::vector<std::string>> values;  // option name -> values in given order

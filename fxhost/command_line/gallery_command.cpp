@@ -19,6 +19,38 @@
 namespace fxhost {
 namespace {
 
+const OptionDescription kInOption{
+    "--in", "PICTURE.png",
+    "the picture: any PNG, sides up to the OpenGL context's largest texture; given once per input the "
+    "plugin takes: once for an effect, not at all for a source, twice for a mixer",
+    false, true};
+
+const OptionDescription kOutOption{
+    "--out", "SHEET.png", "where the sheet goes, a name ending in .png; it appears whole or not at all",
+    true};
+
+const OptionDescription kVaryOption{
+    "--vary", "\"Name\"",
+    "the parameter that changes from cell to cell: every option of an option parameter, off and on of a "
+    "boolean, evenly spaced values from minimum to maximum of a number; a colour group by its first name "
+    "goes round its hue at full saturation and brightness",
+    true};
+
+const OptionDescription kStepsOption{"--steps", "N",
+                                     "how many values of a number parameter, 2 to 100 (default 5)"};
+
+const OptionDescription kColumnsOption{"--columns", "N",
+                                       "cells per row, 1 to 100 (default: about as many as rows)"};
+
+const OptionDescription kCellOption{
+    "--cell", "WxH",
+    "the size of each cell, sides 1 to 2048 (default 320 wide at the frame's aspect); frames keep their "
+    "aspect inside it"};
+
+const OptionDescription kSizeOption{
+    "--size", "WxH",
+    "the size each frame is rendered at (default: the first picture's size; for a source 1280x720)"};
+
 constexpr int kDefaultSteps = 5;
 constexpr int kDefaultCellWidth = 320;
 constexpr int kMaxColumns = 100;
@@ -35,13 +67,15 @@ struct GalleryArguments {
 };
 
 bool ReadGalleryArguments(const CommandOptions& options, GalleryArguments* arguments, std::string* error) {
-  return ReadCountOption(options, "--steps", kMinGallerySteps, kMaxGallerySteps, &arguments->steps, error) &&
-         ReadCountOption(options, "--columns", 1, kMaxColumns, &arguments->columns, error) &&
-         ReadSizeOption(options, "--size", &arguments->renderWidth, &arguments->renderHeight, error) &&
-         ReadSizeOption(options, "--cell", kMaxCellSide, &arguments->cellWidth, &arguments->cellHeight,
+  return ReadCountOption(options, kStepsOption.name, kMinGallerySteps, kMaxGallerySteps, &arguments->steps,
+                         error) &&
+         ReadCountOption(options, kColumnsOption.name, 1, kMaxColumns, &arguments->columns, error) &&
+         ReadSizeOption(options, kSizeOption.name, &arguments->renderWidth, &arguments->renderHeight,
                         error) &&
+         ReadSizeOption(options, kCellOption.name, kMaxCellSide, &arguments->cellWidth,
+                        &arguments->cellHeight, error) &&
          ReadMemoryOption(options, &arguments->memoryBudget, error) &&
-         CheckPngName(options.Value("--out"), "a sheet", error);
+         CheckPngName(options.Value(kOutOption.name), "a sheet", error);
 }
 
 // Everything the rendering loop needs, ready: cells, font, layout, the render size.
@@ -63,7 +97,7 @@ bool PlanGallery(const RenderSession& session, const CommandOptions& options,
                  const GalleryArguments& arguments, int inputWidth, int inputHeight, GalleryPlan* plan,
                  std::string* error) {
   const std::vector<ParamDescription>& params = session.Description().params;
-  const ParamDescription* varied = FindParam(params, options.Value("--vary"), error);
+  const ParamDescription* varied = FindParam(params, options.Value(kVaryOption.name), error);
   if (varied == nullptr || !MakeGalleryCells(params, static_cast<size_t>(varied - params.data()),
                                              arguments.steps, &plan->cells, error))
     return false;
@@ -117,7 +151,8 @@ void NoteOverriddenSettings(const ParamSettings& settings, const GalleryPlan& pl
                            [&](const ParamSetting& set) { return set.index == s.index; });
       });
   if (overridden)
-    err << "fxhost gallery: the --set of the varied parameter has no effect; --vary sets it in every cell\n";
+    err << Prefix(GalleryCommand()) << "the " << kSetOption.name << " of the varied parameter has no effect; "
+        << kVaryOption.name << " sets it in every cell\n";
 }
 
 bool RenderSheet(const RenderSession& session, const std::vector<Picture>& inputs,
@@ -148,9 +183,9 @@ int GalleryInSession(const CommandOptions& options, const GalleryArguments& argu
   ParamSettings settings;
   int status = OpenRenderSession(GalleryCommand(), options, session, &settings, err);
   if (status != kExitSuccess) return status;
-  const std::vector<std::string> paths = options.Values("--in");
+  const std::vector<std::string> paths = options.Values(kInOption.name);
   std::string error;
-  if (!CheckChainInputs(*session, paths.size(), "--in", &error)) {
+  if (!CheckChainInputs(*session, paths.size(), kInOption.name, &error)) {
     WriteUsageError(GalleryCommand(), error, err);
     return kExitUsage;
   }
@@ -163,7 +198,7 @@ int GalleryInSession(const CommandOptions& options, const GalleryArguments& argu
   const int inputHeight = files.empty() ? kTestPictureHeight : static_cast<int>(files.front().height);
   if (!PlanGallery(*session, options, arguments, inputWidth, inputHeight, &plan, &error) ||
       !CheckGalleryMemory(files, plan, arguments.memoryBudget, &error)) {
-    err << "fxhost gallery: " << error << "\n";
+    err << Prefix(GalleryCommand()) << error << "\n";
     return kExitFailure;
   }
   std::vector<Picture> inputs(files.size());
@@ -176,10 +211,10 @@ int GalleryInSession(const CommandOptions& options, const GalleryArguments& argu
     NoteOverriddenSettings(settings, plan, err);
     ContactSheet sheet(plan.layout);
     made = RenderSheet(*session, inputs, settings, plan, &font, &sheet, &error) &&
-           WritePng(options.Value("--out"), sheet.Sheet(), &error);
+           WritePng(options.Value(kOutOption.name), sheet.Sheet(), &error);
   }
   if (made) return kExitSuccess;
-  err << "fxhost gallery: " << error << "\n";
+  err << Prefix(GalleryCommand()) << error << "\n";
   return kExitFailure;
 }
 
@@ -190,14 +225,14 @@ int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostrea
     WriteUsageError(GalleryCommand(), error, err);
     return kExitUsage;
   }
-  for (const std::string& in : options.Values("--in")) {
+  for (const std::string& in : options.Values(kInOption.name)) {
     if (!CheckInputFile(in, &error)) {
-      err << "fxhost gallery: " << error << "\n";
+      err << Prefix(GalleryCommand()) << error << "\n";
       return kExitFailure;
     }
   }
-  if (!CheckWritablePath(options.Value("--out"), &error)) {
-    err << "fxhost gallery: " << error << "\n";
+  if (!CheckWritablePath(options.Value(kOutOption.name), &error)) {
+    err << Prefix(GalleryCommand()) << error << "\n";
     return kExitFailure;
   }
   RenderSession session;
@@ -213,27 +248,8 @@ const Command& GalleryCommand() {
       "gallery",
       {"PLUGIN"},
       "render a picture once per value of one parameter into a labelled contact sheet",
-      {{"--in", "PICTURE.png",
-        "the picture: any PNG, sides up to the OpenGL context's largest texture; given once per input the "
-        "plugin takes: once for an effect, not at all for a source, twice for a mixer",
-        false, true},
-       {"--out", "SHEET.png", "where the sheet goes, a name ending in .png; it appears whole or not at all",
-        true},
-       {"--vary", "\"Name\"",
-        "the parameter that changes from cell to cell: every option of an option parameter, off and on of a "
-        "boolean, evenly spaced values from minimum to maximum of a number; a colour group by its first name "
-        "goes round its hue at full saturation and brightness",
-        true},
-       kPresetOption,
-       kSetOption,
-       {"--steps", "N", "how many values of a number parameter, 2 to 100 (default 5)"},
-       {"--columns", "N", "cells per row, 1 to 100 (default: about as many as rows)"},
-       {"--cell", "WxH",
-        "the size of each cell, sides 1 to 2048 (default 320 wide at the frame's aspect); frames keep their "
-        "aspect inside it"},
-       {"--size", "WxH",
-        "the size each frame is rendered at (default: the first picture's size; for a source 1280x720)"},
-       kMemoryOption},
+      {kInOption, kOutOption, kVaryOption, kPresetOption, kSetOption, kStepsOption, kColumnsOption,
+       kCellOption, kSizeOption, kMemoryOption},
       "Each cell is one new instance of the plugin with the --set settings and then the cell's value, one "
       "frame at host time 0. Transparent parts of a frame show a checkerboard. The sheet is written without "
       "alpha. The labels are in DejaVu Sans, built into fxhost, so a sheet is the same file on every "

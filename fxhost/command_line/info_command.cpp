@@ -12,6 +12,16 @@
 namespace fxhost {
 namespace {
 
+const OptionDescription kJsonOption{
+    "--json",
+    "",
+    "the same as one JSON object, for programs: \"plugin\", \"capabilities\" and \"parameters\", each "
+    "parameter with its index, name, group, type, default, range (minimum and maximum) or option names, "
+    "and plugin_name where the plugin's own name is not the one fxhost takes",
+    false,
+    false,
+    true};
+
 constexpr int kLineWidth = 100;
 constexpr int kKindWidth = 12;
 constexpr const char* kNoGroup = "(no group)";
@@ -170,10 +180,10 @@ int RunInfo(const CommandOptions& options, std::ostream& out, std::ostream& err)
   if (plugin.IsOpen()) plugin.Deinitialise();
   plugin.Close();
   if (!described) {
-    err << "fxhost info: " << error << "\n";
+    err << Prefix(InfoCommand()) << error << "\n";
     return kExitFailure;
   }
-  if (options.Has("--json")) {
+  if (options.Has(kJsonOption.name)) {
     out << DescriptionJson(description) << "\n";
   } else {
     WriteDescription(description, out);
@@ -188,11 +198,7 @@ const Command& InfoCommand() {
       "info",
       {"PLUGIN"},
       "show a plugin's identity, capabilities and parameters",
-      {{"--json", "",
-        "the same as one JSON object, for programs: \"plugin\", \"capabilities\" and \"parameters\", each "
-        "parameter with its index, name, group, type, default, range (minimum and maximum) or option names, "
-        "and plugin_name where the plugin's own name is not the one fxhost takes",
-        false, false, true}},
+      {kJsonOption},
       "Parameters are listed by group with their index, kind, default, range and options. Their names "
       "are the ones --set, --vary and presets take. A parameter that the plugin gives no name, or a name "
       "that another parameter has too, is named by its index: 'Amount #3', or '#3' without a name. Texts "

@@ -1,11 +1,15 @@
 #include "fxhost/command_line/preset_command.h"
 
+#include "fxhost/command_line/command_help.h"
 #include "fxhost/command_line/session_options.h"
 #include "fxhost/platform/output_path.h"
 #include "fxhost/presets/preset_settings.h"
 
 namespace fxhost {
 namespace {
+
+const OptionDescription kOutOption{"--out", "FILE.json",
+                                   "where the preset goes; it appears whole or not at all", true};
 
 // The instance needs a viewport; the values do not depend on it.
 constexpr FFGLViewportStruct kViewport{0, 0, 64, 64};
@@ -46,15 +50,15 @@ int PresetInSession(const CommandOptions& options, RenderSession* session, std::
     // Parameters that change over time keep the keys the given preset has for them.
     KeepPresetKeys(given[place], settings[place].tracks, &chain.back());
   }
-  if (written && WritePresetFile(options.Value("--out"), chain, &error)) return kExitSuccess;
-  err << "fxhost preset: " << error << "\n";
+  if (written && WritePresetFile(options.Value(kOutOption.name), chain, &error)) return kExitSuccess;
+  err << Prefix(PresetCommand()) << error << "\n";
   return kExitFailure;
 }
 
 int RunPreset(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
   std::string error;
-  if (!CheckWritablePath(options.Value("--out"), &error)) {
-    err << "fxhost preset: " << error << "\n";
+  if (!CheckWritablePath(options.Value(kOutOption.name), &error)) {
+    err << Prefix(PresetCommand()) << error << "\n";
     return kExitFailure;
   }
   RenderSession session;
@@ -70,10 +74,7 @@ const Command& PresetCommand() {
       "preset",
       {"PLUGIN"},
       "write a preset: every parameter's value after the settings, as a JSON file",
-      {{"--out", "FILE.json", "where the preset goes; it appears whole or not at all", true},
-       kPresetOption,
-       kSetOption,
-       kThenOption},
+      {kOutOption, kPresetOption, kSetOption, kThenOption},
       "The values are those a new instance of the plugin holds after the settings (read back with FFGL "
       "get-parameter), so clamped values are written as the plugin keeps them. Options are written by name "
       "(by index where two options share a name), booleans as on or off, a colour group as #rrggbbaa when "

@@ -1,28 +1,55 @@
 #include "fxhost/command_line/preview_command.h"
 
 #include "fxhost/command_line/command_help.h"
-#include "fxhost/command_line/preview_serve.h"
+#include "fxhost/command_line/preview_run.h"
 #include "fxhost/command_line/session_options.h"
 
 namespace fxhost {
 namespace {
 
+const OptionDescription kInOption{
+    "--in", "INPUT",
+    "a PNG picture, or any clip ffmpeg reads, told apart by what the file holds (default: the project's "
+    "test picture)"};
+
+const OptionDescription kSizeOption{"--size", "WxH",
+                                    "the frame's size (default: the input's size; the input is stretched)"};
+
+const OptionDescription kPortOption{"--port", "N", "the port to serve on (default: a free one)"};
+
+const OptionDescription kAddressOption{
+    "--address", "ADDRESS",
+    "the address to serve on (default 127.0.0.1: this machine only); any loopback address (localhost, "
+    "::1) "
+    "serves without a word, another address of this machine lets other machines open the page, with a "
+    "warning, and every address at once (0.0.0.0, ::, in any spelling) is refused"};
+
 constexpr int kMaxPort = 65535;
 
-bool IsEveryAddress(const std::string& address) {
-  return address.empty() || address == "0.0.0.0" || address == "::" || address == "[::]";
-}
-
 bool ReadPreviewArguments(const CommandOptions& options, PreviewArguments* arguments, std::string* error) {
-  if (!ReadSizeOption(options, "--size", &arguments->width, &arguments->height, error)) return false;
-  if (options.Has("--port") && !ParseCount(options.Value("--port"), 1, kMaxPort, &arguments->port)) {
-    *error = "--port '" + options.Value("--port") + "' is not a port 1 to " + std::to_string(kMaxPort);
+  arguments->inPath = options.Value(kInOption.name);
+  arguments->sizeText = options.Value(kSizeOption.name);
+  arguments->memoryText = options.Value(kMemoryOption.name);
+  if (!ReadSizeOption(options, kSizeOption.name, &arguments->width, &arguments->height, error) ||
+      !ReadMemoryOption(options, &arguments->memoryBudget, error)) {
     return false;
   }
-  arguments->address = options.Value("--address", kLoopbackAddress);
-  if (IsEveryAddress(arguments->address)) {
-    *error = "--address '" + arguments->address +
-             "' means every address of this machine; give the one address the browser will use";
+  if (options.Has(kPortOption.name) &&
+      !ParseCount(options.Value(kPortOption.name), 1, kMaxPort, &arguments->port)) {
+    *error = std::string(kPortOption.name) + " '" + options.Value(kPortOption.name) +
+             "' is not a port 1 to " + std::to_string(kMaxPort);
+    return false;
+  }
+  const std::string address = options.Value(kAddressOption.name, kLoopbackAddress);
+  std::string why;
+  if (!ReadServingAddress(address, &arguments->address, &why)) {
+    *error = std::string(kAddressOption.name) + " '" + address + "' " + why;
+    return false;
+  }
+  if (arguments->address.unspecified) {
+    *error = std::string(kAddressOption.name) + " '" + address +
+             "' means every address of this machine; give the one address the "
+             "browser will use";
     return false;
   }
   return true;
@@ -45,18 +72,10 @@ const Command& PreviewCommand() {
       "preview",
       {"PLUGIN"},
       "try a plugin's parameters live in a browser: a page served on this machine",
-      {{"--in", "INPUT",
-        "a PNG picture, or any clip ffmpeg reads, told apart by what the file holds (default: the project's "
-        "test picture)"},
-       kPresetOption,
-       kSetOption,
-       {"--size", "WxH", "the frame's size (default: the input's size; the input is stretched)"},
-       {"--port", "N", "the port to serve on (default: a free one)"},
-       {"--address", "ADDRESS",
-        "the address to serve on (default 127.0.0.1: this machine only); another lets other machines open "
-        "the page, with a warning"}},
+      {kInOption, kPresetOption, kSetOption, kSizeOption, kPortOption, kAddressOption, kMemoryOption},
       "The first line printed is the page's address, with a random token that every request must carry; "
-      "then fxhost serves until Ctrl-C or SIGTERM. The page shows the frame and every parameter as a "
+      "then fxhost serves until Ctrl-C or SIGTERM, which end it within a second. The page shows the frame "
+      "and every parameter as a "
       "control in the plugin's groups, with the plugin's own display text. Each change draws a new frame; "
       "changes made faster than frames are drawn coalesce, the latest winning. The frame is the PNG fxhost "
       "render writes for the same settings and host time, byte for byte, and \"Copy command\" gives that "

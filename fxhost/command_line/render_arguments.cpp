@@ -2,6 +2,7 @@
 
 #include "fxhost/clips/video_options.h"
 #include "fxhost/command_line/session_options.h"
+#include "fxhost/options/render_options.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/rendering/frame_count.h"
 #include "fxhost/text/number_text.h"
@@ -20,20 +21,20 @@ std::string ValueError(const std::string& name, const std::string& text, const s
 }
 
 bool ReadRate(const CommandOptions& options, RenderArguments* arguments, std::string* error) {
-  if (!options.Has("--fps")) return true;
-  const std::string text = options.Value("--fps");
+  if (!options.Has(kRenderFpsOption.name)) return true;
+  const std::string text = options.Value(kRenderFpsOption.name);
   if (!ParseFrameRate(text, &arguments->rate)) {
-    *error = ValueError("--fps", text, "a rate above 0 (a number, or N/D as 30000/1001)");
+    *error = ValueError(kRenderFpsOption.name, text, "a rate above 0 (a number, or N/D as 30000/1001)");
     return false;
   }
   if (arguments->rate.perSecond < kMinFrameRate) {
-    *error = "--fps '" + text + "' is below " + NumberText(kMinFrameRate) +
+    *error = std::string(kRenderFpsOption.name) + " '" + text + "' is below " + NumberText(kMinFrameRate) +
              ", the fewest frames per second fxhost renders (a frame every " +
              NumberText(1.0 / kMinFrameRate) + " s)";
     return false;
   }
   if (arguments->rate.perSecond <= kMaxFrameRate) return true;
-  *error = "--fps '" + text + "' is above " + NumberText(kMaxFrameRate) +
+  *error = std::string(kRenderFpsOption.name) + " '" + text + "' is above " + NumberText(kMaxFrameRate) +
            ", the most frames per second fxhost renders";
   return false;
 }
@@ -62,23 +63,26 @@ bool ReadTime(const CommandOptions& options, const std::string& name, bool above
 }
 
 bool ReadTimes(const CommandOptions& options, RenderArguments* arguments, std::string* error) {
-  arguments->hasStart = options.Has("--start");
+  arguments->hasStart = options.Has(kRenderStartOption.name);
   return ReadRate(options, arguments, error) &&
-         ReadTime(options, "--start", false, &arguments->range.start, error) &&
-         ReadTime(options, "--duration", true, &arguments->range.seconds, error);
+         ReadTime(options, kRenderStartOption.name, false, &arguments->range.start, error) &&
+         ReadTime(options, kRenderDurationOption.name, true, &arguments->range.seconds, error);
 }
 
 bool ReadEncoding(const CommandOptions& options, RenderArguments* arguments, std::string* error) {
-  arguments->codec = options.Value("--codec");
-  if (!VideoOptionArguments(options.Values("--video-option"), &arguments->videoOptions, error)) return false;
-  if (options.Has("--audio") && !ParseSoundChoice(options.Value("--audio"), &arguments->sound)) {
-    *error = "--audio '" + options.Value("--audio") + "' is not copy, encode or none";
+  arguments->codec = options.Value(kRenderCodecOption.name);
+  if (!VideoOptionArguments(options.Values(kRenderVideoOption.name), &arguments->videoOptions, error))
+    return false;
+  if (options.Has(kRenderAudioOption.name) &&
+      !ParseSoundChoice(options.Value(kRenderAudioOption.name), &arguments->sound)) {
+    *error = std::string(kRenderAudioOption.name) + " '" + options.Value(kRenderAudioOption.name) +
+             "' is not copy, encode or none";
     return false;
   }
-  const std::string out = options.Value("--out");
+  const std::string out = options.Value(kRenderOutOption.name);
   if (HasPngName(out) && (!arguments->codec.empty() || !arguments->videoOptions.empty())) {
-    *error = std::string(arguments->codec.empty() ? "--video-option" : "--codec") + " is for clips; '" + out +
-             "' is a picture";
+    *error = std::string(arguments->codec.empty() ? kRenderVideoOption.name : kRenderCodecOption.name) +
+             " is for clips; '" + out + "' is a picture";
     return false;
   }
   return true;
@@ -87,24 +91,24 @@ bool ReadEncoding(const CommandOptions& options, RenderArguments* arguments, std
 }  // namespace
 
 bool ReadRenderArguments(const CommandOptions& options, RenderArguments* arguments, std::string* error) {
-  if (!ReadSizeOption(options, "--size", &arguments->width, &arguments->height, error) ||
-      !ReadCountOption(options, "--frames", 1, kMaxFrames, &arguments->frames, error) ||
+  if (!ReadSizeOption(options, kRenderSizeOption.name, &arguments->width, &arguments->height, error) ||
+      !ReadCountOption(options, kRenderFramesOption.name, 1, kMaxFrames, &arguments->frames, error) ||
       !ReadTimes(options, arguments, error) || !ReadEncoding(options, arguments, error) ||
       !ReadMemoryOption(options, &arguments->memoryBudget, error)) {
     return false;
   }
-  arguments->keepGoing = options.Has("--keep-going");
-  arguments->quiet = options.Has("--quiet");
-  const std::string out = options.Value("--out");
+  arguments->keepGoing = options.Has(kRenderKeepGoingOption.name);
+  arguments->quiet = options.Has(kRenderQuietOption.name);
+  const std::string out = options.Value(kRenderOutOption.name);
   const std::string several = SeveralFilesKind(out);
   if (!several.empty()) {
-    *error = "--out '" + out + "': ffmpeg writes " + several +
+    *error = std::string(kRenderOutOption.name) + " '" + out + "': ffmpeg writes " + several +
              " as several files (the list and its pieces), which fxhost cannot put in place whole; render a "
              ".mp4 or .ts and make the list from it with ffmpeg";
     return false;
   }
   if (!HasPngName(out) && NameExtension(out).empty()) {
-    *error = "--out '" + out +
+    *error = std::string(kRenderOutOption.name) + " '" + out +
              "' has no extension to tell the kind of file: .png for the last frame as a "
              "picture, or a video type such as .mp4, .mkv, .mov or .webm";
     return false;

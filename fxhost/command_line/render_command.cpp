@@ -6,7 +6,8 @@
 #include "fxhost/command_line/command_help.h"
 #include "fxhost/command_line/render_arguments.h"
 #include "fxhost/command_line/session_options.h"
-#include "fxhost/ffgl/frame_runner.h"
+#include "fxhost/options/render_options.h"
+#include "fxhost/options/shared_options.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/memory_budget.h"
 #include "fxhost/pictures/test_picture.h"
@@ -30,8 +31,6 @@ ClipRange SoundRange(const RenderArguments& arguments, const FrameRate& rate) {
   return range;
 }
 
-std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
-
 int OutputSide(int given, int input) { return given > 0 ? given : input; }
 
 std::string OutputSizeText(int inWidth, int inHeight, const RenderArguments& arguments) {
@@ -40,9 +39,8 @@ std::string OutputSizeText(int inWidth, int inHeight, const RenderArguments& arg
 
 // What drawing frames takes for an input of the size, at the output's.
 std::uint64_t DrawingFor(int inWidth, int inHeight, const RenderArguments& arguments) {
-  return DrawingBytes(
-      std::uint64_t(inWidth) * inHeight, std::uint64_t(PaddedSide(inWidth)) * PaddedSide(inHeight),
-      std::uint64_t(OutputSide(arguments.width, inWidth)) * OutputSide(arguments.height, inHeight));
+  return DrawingBytesFor(inWidth, inHeight, OutputSide(arguments.width, inWidth),
+                         OutputSide(arguments.height, inHeight));
 }
 
 // An --in picture, decoded once its decoding and drawing were held to the budget.
@@ -57,7 +55,7 @@ int ReadPicture(const RenderArguments& arguments, const RenderSession& session, 
   if (!CheckBudget(InputPictureBytes(file, DrawingFor(width, height, arguments)), arguments.memoryBudget,
                    "rendering " + InputPictureText(file) + " at " + OutputSizeText(width, height, arguments),
                    &error)) {
-    err << "fxhost render: " << error << "\n";
+    err << Prefix(RenderCommand()) << error << "\n";
     return kExitFailure;
   }
   return DecodeInputPicture(
@@ -69,7 +67,7 @@ int ReadPicture(const RenderArguments& arguments, const RenderSession& session, 
 // The --in pictures, read; the clips are planned with the rest.
 int ReadPictures(const CommandOptions& options, const RenderArguments& arguments,
                  const RenderSession& session, RenderPlan* plan, std::ostream& err) {
-  for (const std::string& path : options.Values("--in")) {
+  for (const std::string& path : options.Values(kRenderInOption.name)) {
     plan->inputs.emplace_back();
     plan->inputs.back().path = path;
     plan->inputs.back().isClip = !IsPngFile(path);
@@ -132,8 +130,9 @@ bool PlanInputs(const RenderSession& session, const RenderArguments& arguments, 
   }
   const PlannedInput* clip = FirstClip(*plan);
   if (clip == nullptr && arguments.hasStart) {
-    *error = plan->inputs.empty() ? "--start is for clips; '" + session.Description().name + "' is a source"
-                                  : "--start is for clips; '" + plan->inputs.front().path + "' is a picture";
+    const std::string start = std::string(kRenderStartOption.name) + " is for clips; '";
+    *error = plan->inputs.empty() ? start + session.Description().name + "' is a source"
+                                  : start + plan->inputs.front().path + "' is a picture";
     return false;
   }
   plan->range = arguments.range;
@@ -149,7 +148,7 @@ bool PlanInputs(const RenderSession& session, const RenderArguments& arguments, 
 
 bool PlanOutput(const CommandOptions& options, const RenderArguments& arguments, RenderPlan* plan,
                 std::string* error) {
-  plan->outPath = options.Value("--out");
+  plan->outPath = options.Value(kRenderOutOption.name);
   plan->output = OutputKindOf(plan->outPath);
   plan->codec = arguments.codec;
   plan->videoOptions = arguments.videoOptions;
@@ -194,7 +193,8 @@ int RenderInSession(const CommandOptions& options, const RenderArguments& argume
   int status = OpenRenderSession(RenderCommand(), options, session, &settings, err);
   if (status != kExitSuccess) return status;
   std::string error;
-  if (!CheckChainInputs(*session, options.Values("--in").size(), "--in", &error)) {
+  if (!CheckChainInputs(*session, options.Values(kRenderInOption.name).size(), kRenderInOption.name,
+                        &error)) {
     WriteUsageError(RenderCommand(), error, err);
     return kExitUsage;
   }
@@ -202,15 +202,15 @@ int RenderInSession(const CommandOptions& options, const RenderArguments& argume
   status = ReadPictures(options, arguments, *session, &plan, err);
   if (status != kExitSuccess) return status;
   bool rendered = PlanRender(*session, options, arguments, &plan, &error);
-  if (rendered && !plan.soundNote.empty()) err << "fxhost render: " << plan.soundNote << "\n";
+  if (rendered && !plan.soundNote.empty()) err << Prefix(RenderCommand()) << plan.soundNote << "\n";
   rendered = rendered && RenderPlanned(*session, settings, plan, err, &error);
   if (rendered) return kExitSuccess;
   if (!WasInterrupted()) {
-    err << "fxhost render: " << error << "\n";
+    err << Prefix(RenderCommand()) << error << "\n";
     return kExitFailure;
   }
   // The children got the terminal's Ctrl-C too, or were stopped: what failed is the interruption.
-  err << "fxhost render: interrupted; nothing was written\n";
+  err << Prefix(RenderCommand()) << "interrupted; nothing was written\n";
   return kExitInterrupted;
 }
 
@@ -223,14 +223,14 @@ int RunRender(const CommandOptions& options, std::ostream& /*out*/, std::ostream
     WriteUsageError(RenderCommand(), error, err);
     return kExitUsage;
   }
-  for (const std::string& in : options.Values("--in")) {
+  for (const std::string& in : options.Values(kRenderInOption.name)) {
     if (!CheckInputFile(in, &error)) {
-      err << "fxhost render: " << error << "\n";
+      err << Prefix(RenderCommand()) << error << "\n";
       return kExitFailure;
     }
   }
-  if (!CheckWritablePath(options.Value("--out"), &error)) {
-    err << "fxhost render: " << error << "\n";
+  if (!CheckWritablePath(options.Value(kRenderOutOption.name), &error)) {
+    err << Prefix(RenderCommand()) << error << "\n";
     return kExitFailure;
   }
   RenderSession session;
@@ -246,54 +246,9 @@ const Command& RenderCommand() {
       "render",
       {"PLUGIN"},
       "run a plugin on a picture or a clip and write a picture or a clip",
-      {{"--in", "INPUT",
-        "a PNG picture, or any clip ffmpeg reads; told apart by what the file holds, not by its name. A "
-        "regular file: fxhost and ffmpeg read it more than once, so a FIFO or a device is refused. Given "
-        "once per input the plugin takes: once for an effect, not at all for a source, twice for a mixer",
-        false, true},
-       {"--out", "RESULT",
-        "RESULT.png: the last frame as a picture; another extension (.mp4, .mkv, .mov, .webm ...): a clip "
-        "that ffmpeg writes, with the input clip's sound as --audio says. It appears whole or not at all, "
-        "with the permissions of the file it replaces",
-        true},
-       kPresetOption,
-       kSetOption,
-       kThenOption,
-       {"--size", "WxH",
-        "output and viewport size (default: the first input's size, the inputs stretched to it; for a source "
-        "1280x720)"},
-       {"--start", "T", "clips: the time to start at, seconds or [HH:]MM:SS[.ms] (default 0)"},
-       {"--duration", "D",
-        "the time to render, seconds or [HH:]MM:SS[.ms], at least one frame: of a clip (default: to its "
-        "end), or of a picture at --fps"},
-       {"--frames", "N",
-        "the most frames to render, up to 100000, the most any render makes (default: one for a picture, "
-        "every frame of a clip)"},
-       {"--fps", "F",
-        "frame rate, a number or N/D from 0.001 to 1000 (default: the clip's, or 60 for a picture); a clip "
-        "is resampled to it"},
-       {"--codec", "NAME",
-        "the video encoder by ffmpeg's name, such as ffv1, libx264 or prores_ks (default: ffmpeg's choice "
-        "for the file type, in 4:2:0 colour without alpha, transparent parts over black); with a codec, "
-        "frames carry straight alpha, kept where the codec has it"},
-       {"--video-option", "KEY=VALUE",
-        "an option of ffmpeg's video encoder (or of the result's format, as movflags=+faststart) and its "
-        "value, passed as -KEY VALUE: crf=18, preset=slow, b:v=8M, x264-params=keyint=60. Options that "
-        "fxhost sets itself are refused in any spelling (c:v:0, r:v) with the option of fxhost that sets "
-        "them, and so are filters (vf), options of ffmpeg itself (loglevel, progress, pass) and options of "
-        "other streams (b:a)",
-        false, true},
-       {"--audio", "copy|encode|none",
-        "the input clip's sound: copied as it is, encoded anew with the container's usual codec (AAC for "
-        ".mp4 and .mov, Opus for .mkv and .webm), or left out. Default: copy when the container takes the "
-        "sound's codec, encode when it does not; a result that carries no sound (.gif, .y4m, .png) leaves "
-        "it out with a note"},
-       {"--keep-going", "",
-        "write the result of a damaged clip (decoding errors, or fewer frames than it says it holds) or PNG "
-        "(wrong checksums, broken or missing data) as far as it decodes, and warn, instead of failing",
-        false, false, true},
-       kMemoryOption,
-       {"--quiet", "", "no progress line", false, false, true}},
+      {kRenderInOption, kRenderOutOption, kPresetOption, kSetOption, kThenOption, kRenderSizeOption,
+       kRenderStartOption, kRenderDurationOption, kRenderFramesOption, kRenderFpsOption, kRenderCodecOption,
+       kRenderVideoOption, kRenderAudioOption, kRenderKeepGoingOption, kMemoryOption, kRenderQuietOption},
       "Frame i is rendered at host time i / F seconds (FFGL set-time), however long it takes, so an effect "
       "that follows host time renders the same on any machine; keyframes of a preset are evaluated at that "
       "time. Host time counts from the first rendered frame, also after --start. Clips are read and "

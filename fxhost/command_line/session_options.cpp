@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "fxhost/command_line/command_help.h"
+#include "fxhost/ffgl/value_probe.h"
+#include "fxhost/options/shared_options.h"
 #include "fxhost/pictures/memory_budget.h"
 #include "fxhost/presets/preset_settings.h"
 
 namespace fxhost {
 namespace {
-
-std::string Prefix(const Command& command) { return std::string("fxhost ") + command.name + ": "; }
 
 // What --preset gives each plugin of the chain: a preset of one plugin sets the plugin it follows;
 // a chain's sets that plugin and the ones after it, in order.
@@ -44,36 +45,6 @@ bool AssignPresets(const std::vector<const OptionValues*>& owners,
 }
 
 }  // namespace
-
-const OptionDescription kSetOption{
-    "--set",
-    "\"Name=value\"",
-    "a parameter by its exact name as fxhost info lists it (a parameter without a name of its own is named "
-    "by its index: 'Amount #3', '#3'): an option by name or index, a boolean as on or off, "
-    "a colour group by its first name as #rrggbb or #rrggbbaa (alpha unchanged when not given), anything "
-    "else as a number. A number outside the parameter's range is clamped as the plugin clamps it, with a "
-    "note; when two settings name one parameter, the last wins",
-    false,
-    true,
-    false,
-    true};
-
-const OptionDescription kPresetOption{
-    "--preset",
-    "FILE",
-    "a preset written by fxhost preset (or by hand): its values and keyframes are set first, the --set "
-    "settings after them, so they win",
-    false,
-    false,
-    false,
-    true};
-
-const OptionDescription kMemoryOption{
-    "--max-memory", "SIZE",
-    "the memory fxhost may take for pictures and frames, in bytes or with K, M, G or T (powers of 1024): "
-    "1.5G (default 2G). A render that would take more is refused before anything is decoded or drawn; the "
-    "estimate counts a PNG's stored samples twice and 8 bytes a pixel while it is decoded, then 8 bytes a "
-    "pixel of the input (4 of its texture) and 16 of the output"};
 
 bool ReadMemoryOption(const CommandOptions& options, std::uint64_t* budget, std::string* error) {
   *budget = kDefaultMemoryBudget;
@@ -113,10 +84,18 @@ int OpenRenderSession(const Command& command, const CommandOptions& options, Ren
     const std::string which =
         owners.size() > 1 ? "plugin " + std::to_string(i + 1) + " of the chain ('" + paths[i] + "'): " : "";
     const GivenPreset* preset = given[i].get();
+    // Each plugin's settings are what that plugin keeps of them.
+    ValueProbe probe;
+    if (!probe.Open(session->Plugin(i), &error)) {
+      err << Prefix(command) << which << error << "\n";
+      return kExitFailure;
+    }
     ParamSettings read;
-    if (!ReadSettings(session->Description(i), preset != nullptr ? &preset->preset : nullptr,
-                      preset != nullptr ? preset->path : std::string(), owners[i]->Values(kSetOption.name),
-                      &read, &error)) {
+    const bool readSettings = ReadSettings(
+        session->Description(i), probe.Asker(), preset != nullptr ? &preset->preset : nullptr,
+        preset != nullptr ? preset->path : std::string(), owners[i]->Values(kSetOption.name), &read, &error);
+    probe.Release();
+    if (!readSettings) {
       err << Prefix(command) << which << error << "\n";
       return kExitUsage;
     }

@@ -1,6 +1,6 @@
-// The options every rendering command reads the same way, each defined once for the option
-// tables and the code that reads them: --preset and --set (a plugin's own: after --then, the
-// chained plugin's), --max-memory; and the session they open, with the command's messages.
+// The options every rendering command reads the same way (defined in fxhost/options): --preset
+// and --set (a plugin's own: after --then, the chained plugin's), --max-memory; and the session
+// they open, with the command's messages.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +11,13 @@
 #include "fxhost/command_line/command.h"
 #include "fxhost/ffgl/param_assignment.h"
 #include "fxhost/ffgl/render_session.h"
+#include "fxhost/options/shared_options.h"
 #include "fxhost/pictures/picture.h"
 #include "fxhost/pictures/png_file.h"
 #include "fxhost/presets/preset_file.h"
 #include "fxhost/rendering/render_inputs.h"
 
 namespace fxhost {
-
-extern const OptionDescription kSetOption;
-extern const OptionDescription kPresetOption;
-extern const OptionDescription kMemoryOption;
 
 // --max-memory's value, or the default budget when it is not given. False, with *error naming
 // the text, when it is not a size.

@@ -2,6 +2,7 @@
 
 #include "fxhost/command_line/command_help.h"
 #include "fxhost/command_line/session_options.h"
+#include "fxhost/options/testpicture_options.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/memory_budget.h"
 #include "fxhost/pictures/png_io.h"
@@ -16,17 +17,17 @@ int RunTestPicture(const CommandOptions& options, std::ostream& /*out*/, std::os
   int height = kTestPictureHeight;
   std::uint64_t budget = 0;
   std::string error;
-  if (!ReadSizeOption(options, "--size", &width, &height, &error) ||
-      !CheckPngName(options.Value("--out"), "the test picture", &error) ||
+  if (!ReadSizeOption(options, kTestPictureSizeOption.name, &width, &height, &error) ||
+      !CheckPngName(options.Value(kTestPictureOutOption.name), "the test picture", &error) ||
       !ReadMemoryOption(options, &budget, &error)) {
     WriteUsageError(TestPictureCommand(), error, err);
     return kExitUsage;
   }
-  if (!CheckWritablePath(options.Value("--out"), &error) ||
+  if (!CheckWritablePath(options.Value(kTestPictureOutOption.name), &error) ||
       !CheckBudget(DrawingBytes(0, 0, std::uint64_t(width) * height), budget,
                    "a test picture of " + std::to_string(width) + " x " + std::to_string(height), &error) ||
-      !WritePng(options.Value("--out"), MakeTestPicture(width, height), &error)) {
-    err << "fxhost testpicture: " << error << "\n";
+      !WritePng(options.Value(kTestPictureOutOption.name), MakeTestPicture(width, height), &error)) {
+    err << Prefix(TestPictureCommand()) << error << "\n";
     return kExitFailure;
   }
   return kExitSuccess;
@@ -39,9 +40,7 @@ const Command& TestPictureCommand() {
       "testpicture",
       {},
       "write the project's test picture",
-      {{"--out", "FILE.png", "where the picture goes, a name ending in .png", true},
-       {"--size", "WxH", "its size (default 1280x720)"},
-       kMemoryOption},
+      {kTestPictureOutOption, kTestPictureSizeOption, kMemoryOption},
       "Colour bars, a grey ramp, a fine grid, sharp shapes, point highlights on a dark ground and a hue "
       "sweep, laid out in fractions of the size so that the picture reads the same at any size. Nothing in "
       "it is symmetric, so a flipped or mirrored result shows.",

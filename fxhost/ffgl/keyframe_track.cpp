@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fx/color.h"
+#include "color/hsv.h"
 
 namespace fxhost {
 namespace {
@@ -12,7 +12,7 @@ constexpr size_t kAlphaComponent = 3;
 // A colour group's settings from red, green, blue and maybe alpha: hue, saturation and value
 // at the hue's index and the two after it, alpha at the third after it.
 std::vector<ParamSetting> ColorSettings(FFUInt32 hue, const std::vector<float>& rgba) {
-  const fx::Hsv hsv = fx::RgbToHsv({rgba[0], rgba[1], rgba[2]});
+  const color::Hsv hsv = color::RgbToHsv({rgba[0], rgba[1], rgba[2]});
   std::vector<ParamSetting> settings = {{hue, hsv.hue}, {hue + 1, hsv.saturation}, {hue + 2, hsv.value}};
   if (rgba.size() > kAlphaComponent) settings.push_back({hue + 3, rgba[kAlphaComponent]});
   return settings;

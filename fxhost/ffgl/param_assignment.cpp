@@ -5,8 +5,7 @@
 #include <iterator>
 #include <map>
 
-#include "fx/clamp.h"
-#include "fx/color.h"
+#include "color/hsv.h"
 #include "fxhost/text/closest_names.h"
 #include "fxhost/text/hex_color.h"
 #include "fxhost/text/number_text.h"
@@ -36,32 +35,35 @@ struct Reading {
   std::string note;
 };
 
-// The plugin's value store clamps standard and ranged values to their range and option
-// positions to their options; the note says so in the user's terms.
-Reading Clamped(const ParamDescription& param, float value) {
-  Reading reading{value, ""};
-  if (param.type == FF_TYPE_OPTION) {
-    reading.value = fx::ClampToOptions(value, param.options.size());
-  } else if (param.type == FF_TYPE_STANDARD || param.type == FF_TYPE_RANGED) {
-    reading.value = fx::ClampToRange(value, param.minimum, param.maximum);
-  }
+bool InsideRange(const ParamDescription& param, float value) {
+  if (param.type == FF_TYPE_OPTION)
+    return value >= 0.0f && value <= static_cast<float>(param.options.size() - 1);
+  return !(param.maximum > param.minimum) || (value >= param.minimum && value <= param.maximum);
+}
+
+// What the plugin keeps of the value, asked of it; the note says how that differs in the user's
+// terms.
+Reading Kept(const ParamDescription& param, float value, const KeptValue& kept) {
+  Reading reading{kept ? kept(param, value) : value, ""};
   if (reading.value == value) return reading;
   const std::string range = param.type == FF_TYPE_OPTION
                                 ? "options 0 to " + std::to_string(param.options.size() - 1)
                                 : "range " + NumberText(param.minimum) + " to " + NumberText(param.maximum);
-  reading.note = Quoted(param.name) + " " + NumberText(value) + " is outside its " + range +
-                 "; the plugin gets " + NumberText(reading.value);
-  if (param.type == FF_TYPE_OPTION)
-    reading.note += " (" + Quoted(param.options[static_cast<size_t>(reading.value)]) + ")";
+  reading.note = Quoted(param.name) + " " + NumberText(value) +
+                 (InsideRange(param, value) ? "" : " is outside its " + range) + "; the plugin gets " +
+                 NumberText(reading.value);
+  const float position = reading.value;
+  if (param.type == FF_TYPE_OPTION && position == std::floor(position) && InsideRange(param, position))
+    reading.note += " (" + Quoted(param.options[static_cast<size_t>(position)]) + ")";
   return reading;
 }
 
-bool ParseNumber(const ParamDescription& param, const std::string& text, Reading* reading,
-                 std::string* error) {
+bool ParseNumber(const ParamDescription& param, const std::string& text, const KeptValue& kept,
+                 Reading* reading, std::string* error) {
   float number = 0.0f;
   const NumberReading read = ReadNumberText(text, &number);
   if (read == NumberReading::kNumber && std::isfinite(number)) {
-    *reading = Clamped(param, number);
+    *reading = Kept(param, number, kept);
     return true;
   }
   if (read == NumberReading::kBeyondRange) {
@@ -76,8 +78,8 @@ bool ParseNumber(const ParamDescription& param, const std::string& text, Reading
   return false;
 }
 
-bool ParseOption(const ParamDescription& param, const std::string& text, Reading* reading,
-                 std::string* error) {
+bool ParseOption(const ParamDescription& param, const std::string& text, const KeptValue& kept,
+                 Reading* reading, std::string* error) {
   if (param.options.empty()) {
     *error = Quoted(param.name) + " is an option parameter without options: the plugin offers nothing to set";
     return false;
@@ -96,7 +98,7 @@ bool ParseOption(const ParamDescription& param, const std::string& text, Reading
   }
   long position = 0;
   if (ParseNumberText(text, &position)) {
-    *reading = Clamped(param, static_cast<float>(position));
+    *reading = Kept(param, static_cast<float>(position), kept);
     return true;
   }
   *error = Quoted(param.name) + " has no option " + Quoted(text);
@@ -129,7 +131,7 @@ bool ParseColor(const std::vector<ParamDescription>& params, size_t hue, const s
     *error = Quoted(name) + " is not followed by its saturation, brightness and alpha parameters";
     return false;
   }
-  const fx::Hsv hsv = fx::RgbToHsv({color.red, color.green, color.blue});
+  const color::Hsv hsv = color::RgbToHsv({color.red, color.green, color.blue});
   const FFUInt32 index = params[hue].index;
   values->insert(values->end(), {{index, hsv.hue}, {index + 1, hsv.saturation}, {index + 2, hsv.value}});
   if (color.hasAlpha) values->push_back({index + 3, color.alpha});
@@ -137,7 +139,8 @@ bool ParseColor(const std::vector<ParamDescription>& params, size_t hue, const s
 }
 
 bool ParseAssignment(const std::string& text, const std::vector<ParamDescription>& params,
-                     std::vector<ParamSetting>* values, std::string* note, std::string* error) {
+                     const KeptValue& kept, std::vector<ParamSetting>* values, std::string* note,
+                     std::string* error) {
   const size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0) {
     *error = Quoted(text) + " is not a setting: write \"Name=value\"";
@@ -145,8 +148,8 @@ bool ParseAssignment(const std::string& text, const std::vector<ParamDescription
   }
   const ParamDescription* param = FindParam(params, text.substr(0, equals), error);
   if (param == nullptr) return false;
-  return ParseParamValue(params, static_cast<size_t>(param - params.data()), text.substr(equals + 1), values,
-                         note, error);
+  return ParseParamValue(params, static_cast<size_t>(param - params.data()), text.substr(equals + 1), kept,
+                         values, note, error);
 }
 
 std::string ParamName(const std::vector<ParamDescription>& params, FFUInt32 index) {
@@ -176,7 +179,8 @@ const ParamDescription* FindParam(const std::vector<ParamDescription>& params, c
 }
 
 bool ParseParamValue(const std::vector<ParamDescription>& params, size_t position, const std::string& text,
-                     std::vector<ParamSetting>* values, std::string* note, std::string* error) {
+                     const KeptValue& kept, std::vector<ParamSetting>* values, std::string* note,
+                     std::string* error) {
   const ParamDescription& param = params[position];
   if (param.type == FF_TYPE_HUE && !text.empty() && text[0] == '#') {
     return ParseColor(params, position, text, values, error);
@@ -186,9 +190,9 @@ bool ParseParamValue(const std::vector<ParamDescription>& params, size_t positio
     return false;
   }
   Reading reading;
-  const bool parsed = param.type == FF_TYPE_OPTION    ? ParseOption(param, text, &reading, error)
+  const bool parsed = param.type == FF_TYPE_OPTION    ? ParseOption(param, text, kept, &reading, error)
                       : param.type == FF_TYPE_BOOLEAN ? ParseBoolean(param, text, &reading, error)
-                                                      : ParseNumber(param, text, &reading, error);
+                                                      : ParseNumber(param, text, kept, &reading, error);
   if (!parsed) return false;
   values->push_back({param.index, reading.value});
   *note = reading.note;
@@ -196,7 +200,7 @@ bool ParseParamValue(const std::vector<ParamDescription>& params, size_t positio
 }
 
 bool ParseParamAssignments(const std::vector<std::string>& texts, const std::vector<ParamDescription>& params,
-                           ParamSettings* settings, std::string* error) {
+                           const KeptValue& kept, ParamSettings* settings, std::string* error) {
   // Each parameter's settings: how many, the first and the last; said once per parameter.
   struct Repeats {
     int count = 0;
@@ -208,7 +212,7 @@ bool ParseParamAssignments(const std::vector<std::string>& texts, const std::vec
   for (const std::string& text : texts) {
     std::vector<ParamSetting> values;
     std::string note;
-    if (!ParseAssignment(text, params, &values, &note, error)) return false;
+    if (!ParseAssignment(text, params, kept, &values, &note, error)) return false;
     if (!note.empty()) settings->notes.push_back(note);
     for (const ParamSetting& value : values) {
       Repeats& repeats = setBy[value.index];

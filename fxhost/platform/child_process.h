@@ -5,12 +5,19 @@
 // ends it first: either closes what the child held and keeps what it said, and leaves no zombie.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace fxhost {
+
+enum class ChildOutput {
+  kArrived,  // output was read
+  kEnded,    // the child's output ended
+  kQuiet,    // nothing came in the time given, or an interruption came
+};
 
 enum class ChildPipe {
   kFromChild,  // fxhost reads the child's standard output
@@ -31,6 +38,9 @@ class ChildProcess {
   // Reads until `size` bytes arrived, the child's output ended or an interruption came (see
   // interruption.h); answers how many arrived.
   size_t Read(std::uint8_t* data, size_t size);
+  // Waits at most `limit` for output and reads what has come, up to `size` bytes (*count of them),
+  // for a caller that gives a child only so long to say something.
+  ChildOutput ReadSome(std::uint8_t* data, size_t size, std::chrono::milliseconds limit, size_t* count);
   // Writes every byte; false when the child no longer reads its input or an interruption came.
   bool Write(const std::uint8_t* data, size_t size);
 
@@ -59,5 +69,8 @@ bool ChildProcessesSupported();
 
 // The id of fxhost's own process, which makes temporary names unique.
 long long ThisProcessId();
+
+// The file of fxhost's own program, for running itself as a child; empty when it cannot be told.
+std::string ThisProgramPath();
 
 }  // namespace fxhost

@@ -144,6 +144,13 @@ bool ChildProcessesSupported() { return true; }
 
 long long ThisProcessId() { return getpid(); }
 
+std::string ThisProgramPath() {
+  std::string path(4096, '\0');
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+  path.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  return path;
+}
+
 bool ChildProcess::Start(const std::vector<std::string>& argv, ChildPipe pipe, std::string* error) {
   Stop();
   errorOutput_.clear();
@@ -185,6 +192,20 @@ size_t ChildProcess::Read(std::uint8_t* data, size_t size) {
     done += static_cast<size_t>(count);
   }
   return done;
+}
+
+ChildOutput ChildProcess::ReadSome(std::uint8_t* data, size_t size, std::chrono::milliseconds limit,
+                                   size_t* count) {
+  *count = 0;
+  if (pipe_ < 0) return ChildOutput::kEnded;
+  pollfd waits[2] = {{pipe_, POLLIN, 0}, {InterruptionDescriptor(), POLLIN, 0}};
+  const int ready = poll(waits, 2, static_cast<int>(std::max<long long>(limit.count(), 0)));
+  if (ready <= 0 || (waits[1].revents & POLLIN) != 0) return ChildOutput::kQuiet;
+  const ssize_t got = read(pipe_, data, size);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return ChildOutput::kQuiet;
+  if (got <= 0) return ChildOutput::kEnded;
+  *count = static_cast<size_t>(got);
+  return ChildOutput::kArrived;
 }
 
 bool ChildProcess::Write(const std::uint8_t* data, size_t size) {

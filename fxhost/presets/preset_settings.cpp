@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <set>
 
-#include "fx/clamp.h"
-#include "fx/color.h"
+#include "color/hsv.h"
 #include "fxhost/text/hex_color.h"
 #include "fxhost/text/number_text.h"
 
@@ -40,16 +39,17 @@ std::vector<float> ColorComponents(const ParamDescription& param, const std::str
   return components;
 }
 
-// A track of keys as ParseParamValue reads each value. *note is the first clamping note.
+// A track of keys as ParseParamValue reads each value. *note is the first note of a value the
+// plugin keeps otherwise.
 bool ReadTrack(const std::vector<ParamDescription>& params, size_t position, const PresetEntry& entry,
-               KeyframeTrack* track, std::string* note, std::string* error) {
+               const KeptValue& kept, KeyframeTrack* track, std::string* note, std::string* error) {
   const ParamDescription& param = params[position];
   *track = KeyframeTrack{
       entry.name, param.index, false, IsHeld(param.type) ? TrackBlend::kHold : TrackBlend::kLinear, {}};
   for (size_t i = 0; i < entry.keys.size(); ++i) {
     TrackKey key{entry.keys[i].time, {}, ColorComponents(param, entry.keys[i].value.text)};
     std::string keyNote;
-    if (!ParseParamValue(params, position, entry.keys[i].value.text, &key.settings, &keyNote, error))
+    if (!ParseParamValue(params, position, entry.keys[i].value.text, kept, &key.settings, &keyNote, error))
       return false;
     if (note->empty()) *note = keyNote;
     track->color = !key.components.empty();
@@ -65,17 +65,18 @@ bool ReadTrack(const std::vector<ParamDescription>& params, size_t position, con
   return true;
 }
 
-bool ReadEntry(const std::vector<ParamDescription>& params, const PresetEntry& entry, ParamSettings* settings,
-               std::string* error) {
+bool ReadEntry(const std::vector<ParamDescription>& params, const PresetEntry& entry, const KeptValue& kept,
+               ParamSettings* settings, std::string* error) {
   const ParamDescription* param = FindParam(params, entry.name, error);
   if (param == nullptr) return false;
   const size_t position = static_cast<size_t>(param - params.data());
   std::string note;
   if (entry.keys.empty()) {
-    if (!ParseParamValue(params, position, entry.value.text, &settings->values, &note, error)) return false;
+    if (!ParseParamValue(params, position, entry.value.text, kept, &settings->values, &note, error))
+      return false;
   } else {
     KeyframeTrack track;
-    if (!ReadTrack(params, position, entry, &track, &note, error)) return false;
+    if (!ReadTrack(params, position, entry, kept, &track, &note, error)) return false;
     settings->tracks.push_back(track);
   }
   if (!note.empty()) settings->notes.push_back(note);
@@ -92,18 +93,18 @@ std::vector<FFUInt32> TrackIndices(const KeyframeTrack& track) {
 std::string HexByte(float fraction) {
   char text[3];
   std::snprintf(text, sizeof text, "%02x",
-                static_cast<unsigned>(std::lround(fx::Clamp01(fraction) * kByteMax)));
+                static_cast<unsigned>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * kByteMax)));
   return text;
 }
 
 // "#rrggbbaa" for the group at `hue` when it reads back as exactly these values, else empty.
 std::string ExactColorText(const std::vector<float>& values, size_t hue) {
-  const fx::Rgb rgb = fx::HsvToRgb({values[hue], values[hue + 1], values[hue + 2]});
+  const color::Rgb rgb = color::HsvToRgb({values[hue], values[hue + 1], values[hue + 2]});
   const std::string text =
       "#" + HexByte(rgb.red) + HexByte(rgb.green) + HexByte(rgb.blue) + HexByte(values[hue + 3]);
   HexColor color;
   ParseHexColor(text, &color);
-  const fx::Hsv hsv = fx::RgbToHsv({color.red, color.green, color.blue});
+  const color::Hsv hsv = color::RgbToHsv({color.red, color.green, color.blue});
   const bool exact = hsv.hue == values[hue] && hsv.saturation == values[hue + 1] &&
                      hsv.value == values[hue + 2] && color.alpha == values[hue + 3];
   return exact ? text : std::string();
@@ -113,8 +114,9 @@ PresetValue ValueOf(const ParamDescription& param, float value) {
   if (param.type == FF_TYPE_BOOLEAN) return {value > 0.5f ? "on" : "off", false};
   if (param.type != FF_TYPE_OPTION) return {ShortestNumberText(value), true};
   // The plugin reads an option position rounded, halves away from zero. An option is written by
-  // its name when the name tells it, else by its index.
-  const long position = std::lround(fx::ClampToOptions(value, param.options.size()));
+  // its name when the name tells it, else by its index (a value the plugin answers past its
+  // options names the nearest).
+  const long position = std::lround(std::clamp(value, 0.0f, static_cast<float>(param.options.size() - 1)));
   const std::string& name = param.options[static_cast<size_t>(position)];
   if (name.empty() || std::count(param.options.begin(), param.options.end(), name) > 1)
     return {std::to_string(position), true};
@@ -130,7 +132,7 @@ bool IsKept(const ParamDescription& param) {
 }  // namespace
 
 bool ReadPresetSettings(const Preset& preset, const std::string& source, const PluginDescription& description,
-                        ParamSettings* settings, std::string* error) {
+                        const KeptValue& kept, ParamSettings* settings, std::string* error) {
   const std::string prefix = "preset " + Quoted(source) + ": ";
   std::string message;
   ParamSettings read;
@@ -139,7 +141,7 @@ bool ReadPresetSettings(const Preset& preset, const std::string& source, const P
     return false;
   }
   for (const PresetEntry& entry : preset.entries) {
-    if (!ReadEntry(description.params, entry, &read, &message)) {
+    if (!ReadEntry(description.params, entry, kept, &read, &message)) {
       *error = prefix + message;
       return false;
     }
@@ -173,23 +175,25 @@ void OverrideSettings(const ParamSettings& overrides, const std::vector<ParamDes
   settings->notes.insert(settings->notes.end(), overrides.notes.begin(), overrides.notes.end());
 }
 
-bool ReadSettings(const PluginDescription& description, const Preset* preset, const std::string& source,
-                  const std::vector<std::string>& setTexts, ParamSettings* settings, std::string* error) {
+bool ReadSettings(const PluginDescription& description, const KeptValue& kept, const Preset* preset,
+                  const std::string& source, const std::vector<std::string>& setTexts,
+                  ParamSettings* settings, std::string* error) {
   ParamSettings read;
-  if (preset != nullptr && !ReadPresetSettings(*preset, source, description, &read, error)) return false;
+  if (preset != nullptr && !ReadPresetSettings(*preset, source, description, kept, &read, error))
+    return false;
   ParamSettings overrides;
-  if (!ParseParamAssignments(setTexts, description.params, &overrides, error)) return false;
+  if (!ParseParamAssignments(setTexts, description.params, kept, &overrides, error)) return false;
   OverrideSettings(overrides, description.params, &read);
   *settings = read;
   return true;
 }
 
-bool ReadSettings(const PluginDescription& description, const std::string& presetPath,
+bool ReadSettings(const PluginDescription& description, const KeptValue& kept, const std::string& presetPath,
                   const std::vector<std::string>& setTexts, ParamSettings* settings, std::string* error) {
   Preset preset;
   if (!presetPath.empty() && !ReadPresetFile(presetPath, &preset, error)) return false;
-  return ReadSettings(description, presetPath.empty() ? nullptr : &preset, presetPath, setTexts, settings,
-                      error);
+  return ReadSettings(description, kept, presetPath.empty() ? nullptr : &preset, presetPath, setTexts,
+                      settings, error);
 }
 
 Preset PresetOfValues(const PluginDescription& description, const std::vector<float>& values) {

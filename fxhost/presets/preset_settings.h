@@ -14,11 +14,12 @@ namespace fxhost {
 
 // The preset's values and tracks for the plugin. Options and booleans hold between keys,
 // everything else moves linearly; a colour group's keys move by red, green, blue and alpha.
-// Clamped values are noted once per parameter. False, with *error naming `source` and the key
-// (with the closest names for a slip), for a preset of another plugin, an unknown name, a value
-// the parameter does not take, or keys that mix colours and numbers.
+// Numbers become what the plugin keeps of them (`kept`), noted once per parameter where that
+// differs. False, with *error naming `source` and the key (with the closest names for a slip),
+// for a preset of another plugin, an unknown name, a value the parameter does not take, or keys
+// that mix colours and numbers.
 bool ReadPresetSettings(const Preset& preset, const std::string& source, const PluginDescription& description,
-                        ParamSettings* settings, std::string* error);
+                        const KeptValue& kept, ParamSettings* settings, std::string* error);
 
 // Lays the overrides (from --set) over the settings: their values are sent last, so they win,
 // and a track of a parameter they set ends, with a note.
@@ -26,10 +27,11 @@ void OverrideSettings(const ParamSettings& overrides, const std::vector<ParamDes
                       ParamSettings* settings);
 
 // The preset (null: none) that `source` names, and then the --set texts, in one.
-bool ReadSettings(const PluginDescription& description, const Preset* preset, const std::string& source,
-                  const std::vector<std::string>& setTexts, ParamSettings* settings, std::string* error);
+bool ReadSettings(const PluginDescription& description, const KeptValue& kept, const Preset* preset,
+                  const std::string& source, const std::vector<std::string>& setTexts,
+                  ParamSettings* settings, std::string* error);
 // The same for the preset file at presetPath, when it is not empty.
-bool ReadSettings(const PluginDescription& description, const std::string& presetPath,
+bool ReadSettings(const PluginDescription& description, const KeptValue& kept, const std::string& presetPath,
                   const std::vector<std::string>& setTexts, ParamSettings* settings, std::string* error);
 
 // The values an instance answers (code 9), one per parameter in index order, as a preset: every

@@ -36,9 +36,9 @@ bool PreviewRenderer::Open(const RenderSession& session, const PreviewInput& inp
     return false;
   inputFrame_ = 0;
   instance_ = session.Plugin().Instantiate(runner_.Viewport());
-  if (instance_ == nullptr) {
-    *error = "the plugin failed to make an instance";
-    runner_.Release();
+  if (instance_ == nullptr || !probe_.Open(session.Plugin(), error)) {
+    if (instance_ == nullptr) *error = "the plugin failed to make an instance";
+    Release();
     return false;
   }
   sent_.clear();
@@ -49,12 +49,13 @@ bool PreviewRenderer::Open(const RenderSession& session, const PreviewInput& inp
 void PreviewRenderer::Release() {
   if (instance_ != nullptr) session_->Plugin().Deinstantiate(instance_);
   instance_ = nullptr;
+  probe_.Release();
   runner_.Release();
 }
 
 PublishedFrame PreviewRenderer::Render(const PreviewSettings& settings) {
   const PluginDescription& description = session_->Description();
-  const ParamSettings effective = EffectiveSettings(settings, description);
+  const ParamSettings effective = EffectiveSettings(settings, description, probe_.Asker());
   const Timeline timeline = input_->TimelineFor(effective.tracks);
   PublishedFrame published;
   published.version = settings.version;
@@ -68,7 +69,7 @@ PublishedFrame PreviewRenderer::Render(const PreviewSettings& settings) {
   if (SendValues(effective, published.hostTime, &presetValues, &published.error) &&
       Draw(published.frame, published.hostTime, &published)) {
     Preset preset = PresetOfValues(description, presetValues);
-    KeepPresetKeys(settings.preset, effective.tracks, &preset);
+    if (settings.preset != nullptr) KeepPresetKeys(*settings.preset, effective.tracks, &preset);
     published.presetText = PresetText(preset);
   }
   Describe(&published);

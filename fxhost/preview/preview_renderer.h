@@ -11,6 +11,7 @@
 
 #include "fxhost/ffgl/frame_runner.h"
 #include "fxhost/ffgl/render_session.h"
+#include "fxhost/ffgl/value_probe.h"
 #include "fxhost/preview/frame_board.h"
 #include "fxhost/preview/preview_input.h"
 #include "fxhost/preview/preview_settings.h"
@@ -24,7 +25,8 @@ class PreviewRenderer {
   PreviewRenderer(const PreviewRenderer&) = delete;
   PreviewRenderer& operator=(const PreviewRenderer&) = delete;
 
-  // Makes the input texture, the width x height output and the instance. The session, the input
+  // Makes the input texture, the width x height output, the instance and the one that tells what
+  // the plugin keeps of a value (its notes). The session, the input
   // and the facts must outlive the renderer. False, with *error set, when GL or the plugin fails.
   bool Open(const RenderSession& session, const PreviewInput& input, const CommandFacts& facts, int width,
             int height, std::string* error);
@@ -45,6 +47,7 @@ class PreviewRenderer {
   const CommandFacts* facts_ = nullptr;
   FrameRunner runner_;
   FFInstanceID instance_ = nullptr;
+  ValueProbe probe_;
   std::vector<float> sent_;  // each parameter's value as last sent, from the defaults
   int inputFrame_ = -1;      // the input frame the texture holds
 };

@@ -32,6 +32,7 @@ constexpr int kHttpBadRequest = 400;
 constexpr int kHttpForbidden = 403;
 constexpr int kHttpNotFound = 404;
 constexpr int kHttpMethodNotAllowed = 405;
+constexpr int kHttpConflict = 409;
 constexpr int kHttpLengthRequired = 411;
 constexpr int kHttpPayloadTooLarge = 413;
 constexpr int kHttpServiceUnavailable = 503;

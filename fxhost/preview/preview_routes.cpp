@@ -1,6 +1,7 @@
 #include "fxhost/preview/preview_routes.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/preview/page_assets.h"
@@ -12,9 +13,8 @@ namespace {
 
 using Json = PreviewJson;
 
-// Settings, resets and times are a few texts; a preset holds at most a few keys per parameter.
+// Settings, resets and times are a few texts.
 constexpr size_t kChangeBodyLimit = 64 * 1024;
-constexpr size_t kPresetBodyLimit = 1024 * 1024;
 constexpr const char* kDefaultPresetName = "preset.json";
 constexpr const char* kPresetDownload = "attachment; filename=\"preset.json\"";
 constexpr int kLengthBytes = 4;
@@ -146,6 +146,11 @@ PreviewResponse AnswerPresetDownload(const PreviewRequest& /*request*/, const Pr
   if (!context.board->WaitForVersion(context.mailbox->Latest().version, context.frameWait, &frame))
     return TextResponse(kHttpServiceUnavailable, "the frame of the latest settings is not drawn yet");
   if (frame.presetText.empty()) return TextResponse(kHttpServiceUnavailable, frame.error);
+  if (frame.presetText.size() > kPresetBytes) {
+    return TextResponse(kHttpConflict, "the preset would be " + std::to_string(frame.presetText.size()) +
+                                           " bytes, more than the " + std::to_string(kPresetBytes) +
+                                           " that Load preset takes; write it with fxhost preset instead");
+  }
   PreviewResponse response;
   response.contentType = "application/json";
   response.body = frame.presetText;
@@ -193,7 +198,7 @@ PreviewResponse AnswerTime(const PreviewRequest& request, const PreviewContext& 
   const long long frame = body["frame"].get<long long>();
   return ChangeResponse(context, [&](PreviewSettings* settings, std::string* error) {
     const Timeline timeline =
-        context.input->TimelineFor(EffectiveSettings(*settings, *context.description).tracks);
+        context.input->TimelineFor(EffectiveSettings(*settings, *context.description, {}).tracks);
     if (frame < 0 || frame >= timeline.frames) {
       *error = "frame " + std::to_string(frame) + " is not on the timeline, which has frames 0 to " +
                std::to_string(timeline.frames - 1);
@@ -217,8 +222,14 @@ std::string PresetName(const PreviewRequest& request) {
 PreviewResponse AnswerPresetUpload(const PreviewRequest& request, const PreviewContext& context,
                                    const std::string& /*route*/) {
   const std::string name = PresetName(request);
-  return ChangeResponse(context, [&](PreviewSettings* settings, std::string* error) {
-    return LoadPreset(request.body, name, *context.description, settings, error);
+  std::shared_ptr<const Preset> preset;
+  std::string error;
+  // Read before the settings are taken, so that other changes go on while a large preset is read.
+  if (!ReadPreviewPreset(request.body, name, *context.description, &preset, &error))
+    return TextResponse(kHttpBadRequest, error);
+  return ChangeResponse(context, [&](PreviewSettings* settings, std::string* /*error*/) {
+    UsePreset(preset, name, settings);
+    return true;
   });
 }
 
@@ -234,7 +245,7 @@ const Route kRoutes[] = {
     {"POST", "set", kChangeBodyLimit, AnswerSet},
     {"POST", "reset", kChangeBodyLimit, AnswerReset},
     {"POST", "time", kChangeBodyLimit, AnswerTime},
-    {"POST", "preset", kPresetBodyLimit, AnswerPresetUpload},
+    {"POST", "preset", kPresetBytes, AnswerPresetUpload},
 };
 
 bool IsReading(const std::string& method) { return method == "GET" || method == "HEAD"; }
@@ -264,8 +275,8 @@ const Route* Admit(const PreviewRequest& request, const PreviewContext& context,
   return route;
 }
 
-// What every answer carries: nothing cached, nothing sniffed, no address passed on, and the page's
-// limits on what it loads.
+}  // namespace
+
 PreviewResponse WithCommonHeaders(PreviewResponse response) {
   response.headers.emplace_back("Cache-Control", "no-store");
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
@@ -273,8 +284,6 @@ PreviewResponse WithCommonHeaders(PreviewResponse response) {
   response.headers.emplace_back("Content-Security-Policy", kContentSecurity);
   return response;
 }
-
-}  // namespace
 
 bool AdmitPreviewRequest(const PreviewRequest& request, const PreviewContext& context, size_t* bodyLimit,
                          PreviewResponse* refusal) {
@@ -293,8 +302,10 @@ PreviewResponse HandlePreviewRequest(const PreviewRequest& request, const Previe
   PreviewResponse refusal;
   const Route* route = Admit(request, context, &path, &refusal);
   if (route == nullptr) return WithCommonHeaders(refusal);
-  if (!CheckBodyLength(static_cast<long long>(request.body.size()), route->bodyLimit, &refusal))
+  if (!CheckBodyLength(static_cast<long long>(request.body.size()), route->bodyLimit, &refusal) ||
+      !CheckBodyComplete(request, &refusal)) {
     return WithCommonHeaders(refusal);
+  }
   return WithCommonHeaders(route->answer(request, context, path));
 }
 

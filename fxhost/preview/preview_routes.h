@@ -20,6 +20,9 @@ namespace fxhost {
 
 // How long a request waits for a frame before it answers that none came (204) or none is ready (503).
 constexpr std::chrono::milliseconds kFrameWait{10000};
+// The largest preset "Load preset" takes, and so the largest "Save preset" gives: a saved preset
+// always loads back.
+constexpr size_t kPresetBytes = 4 * 1024 * 1024;
 
 struct PreviewContext {
   RequestGuard guard;
@@ -38,5 +41,9 @@ bool AdmitPreviewRequest(const PreviewRequest& request, const PreviewContext& co
 
 // The answer to a request with its body, admitted or not.
 PreviewResponse HandlePreviewRequest(const PreviewRequest& request, const PreviewContext& context);
+
+// What every answer carries, the server's own refusals too: nothing cached, nothing sniffed, no
+// address passed on, and the page's limits on what it loads.
+PreviewResponse WithCommonHeaders(PreviewResponse response);
 
 }  // namespace fxhost

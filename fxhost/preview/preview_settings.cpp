@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "fxhost/presets/preset_settings.h"
 
@@ -15,7 +16,7 @@ std::set<FFUInt32> SetIndices(const std::string& text, const PluginDescription& 
   ParamSettings read;
   std::string ignored;
   std::set<FFUInt32> indices;
-  if (!ParseParamAssignments({text}, description.params, &read, &ignored)) return indices;
+  if (!ParseParamAssignments({text}, description.params, {}, &read, &ignored)) return indices;
   for (const ParamSetting& setting : read.values) indices.insert(setting.index);
   return indices;
 }
@@ -49,15 +50,16 @@ std::vector<std::string> ResetNames(const std::vector<ParamDescription>& params,
 
 }  // namespace
 
-ParamSettings EffectiveSettings(const PreviewSettings& settings, const PluginDescription& description) {
+ParamSettings EffectiveSettings(const PreviewSettings& settings, const PluginDescription& description,
+                                const KeptValue& kept) {
   ParamSettings effective;
   std::string error;
-  if (!settings.presetName.empty() &&
-      !ReadPresetSettings(settings.preset, settings.presetName, description, &effective, &error)) {
+  if (settings.preset != nullptr &&
+      !ReadPresetSettings(*settings.preset, settings.presetName, description, kept, &effective, &error)) {
     effective.notes.push_back(error);
   }
   ParamSettings overrides;
-  if (!ParseParamAssignments(settings.sets, description.params, &overrides, &error))
+  if (!ParseParamAssignments(settings.sets, description.params, kept, &overrides, &error))
     effective.notes.push_back(error);
   OverrideSettings(overrides, description.params, &effective);
   return effective;
@@ -66,7 +68,7 @@ ParamSettings EffectiveSettings(const PreviewSettings& settings, const PluginDes
 bool ApplySets(const std::vector<std::string>& texts, const PluginDescription& description,
                PreviewSettings* settings, std::string* error) {
   ParamSettings read;
-  if (!ParseParamAssignments(texts, description.params, &read, error)) return false;
+  if (!ParseParamAssignments(texts, description.params, {}, &read, error)) return false;
   for (const std::string& text : texts) {
     DropCovered(text, description, &settings->sets);
     settings->sets.push_back(text);
@@ -74,18 +76,21 @@ bool ApplySets(const std::vector<std::string>& texts, const PluginDescription& d
   return true;
 }
 
-bool LoadPreset(const std::string& text, const std::string& name, const PluginDescription& description,
-                PreviewSettings* settings, std::string* error) {
-  Preset preset;
-  ParamSettings read;
-  if (!ParsePresetText(text, name, &preset, error) ||
-      !ReadPresetSettings(preset, name, description, &read, error)) {
+bool ReadPreviewPreset(const std::string& text, const std::string& name, const PluginDescription& description,
+                       std::shared_ptr<const Preset>* preset, std::string* error) {
+  Preset read;
+  ParamSettings checked;
+  if (!ParsePresetText(text, name, &read, error) ||
+      !ReadPresetSettings(read, name, description, {}, &checked, error))
     return false;
-  }
-  settings->presetName = name;
-  settings->preset = preset;
-  settings->sets.clear();
+  *preset = std::make_shared<const Preset>(std::move(read));
   return true;
+}
+
+void UsePreset(std::shared_ptr<const Preset> preset, const std::string& name, PreviewSettings* settings) {
+  settings->presetName = name;
+  settings->preset = std::move(preset);
+  settings->sets.clear();
 }
 
 bool ResetParam(const std::string& name, const PluginDescription& description, PreviewSettings* settings,
@@ -104,7 +109,7 @@ bool ResetParam(const std::string& name, const PluginDescription& description, P
 
 void ResetAll(PreviewSettings* settings) {
   settings->presetName.clear();
-  settings->preset = Preset{};
+  settings->preset = nullptr;
   settings->sets.clear();
 }
 

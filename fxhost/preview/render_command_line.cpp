@@ -1,5 +1,9 @@
 #include "fxhost/preview/render_command_line.h"
 
+#include "fxhost/options/render_options.h"
+#include "fxhost/options/shared_options.h"
+#include "fxhost/options/testpicture_options.h"
+
 namespace fxhost {
 namespace {
 
@@ -16,10 +20,14 @@ std::string ShellQuoted(const std::string& text) {
   return quoted + "\"";
 }
 
+// " --name value", or nothing for an empty value.
+std::string Option(const OptionDescription& option, const std::string& value) {
+  return value.empty() ? "" : std::string(" ") + option.name + " " + value;
+}
+
 std::string TestPictureLine(const CommandFacts& facts) {
-  std::string line = std::string("fxhost testpicture --out ") + kTestPictureName;
-  if (!facts.size.empty()) line += " --size " + facts.size;
-  return line + " && ";
+  return std::string("fxhost testpicture") + Option(kTestPictureOutOption, kTestPictureName) +
+         Option(kTestPictureSizeOption, facts.size) + Option(kMemoryOption, facts.maxMemory) + " && ";
 }
 
 }  // namespace
@@ -28,12 +36,14 @@ std::string RenderCommandLine(const CommandFacts& facts, const PreviewSettings& 
   const bool testPicture = facts.inPath.empty() && !facts.source;
   std::string line = testPicture ? TestPictureLine(facts) : "";
   line += "fxhost render " + ShellQuoted(facts.pluginPath);
-  if (!facts.source) line += " --in " + ShellQuoted(testPicture ? kTestPictureName : facts.inPath);
-  line += std::string(" --out ") + kOutName;
-  if (!testPicture && !facts.size.empty()) line += " --size " + facts.size;
-  if (!settings.presetName.empty()) line += " --preset " + ShellQuoted(settings.presetName);
-  for (const std::string& text : settings.sets) line += " --set " + ShellQuoted(text);
-  if (facts.clip || frame > 0) line += " --frames " + std::to_string(frame + 1);
+  if (!facts.source)
+    line += Option(kRenderInOption, ShellQuoted(testPicture ? kTestPictureName : facts.inPath));
+  line += Option(kRenderOutOption, kOutName);
+  if (!testPicture) line += Option(kRenderSizeOption, facts.size);
+  line += Option(kMemoryOption, facts.maxMemory);
+  if (!settings.presetName.empty()) line += Option(kPresetOption, ShellQuoted(settings.presetName));
+  for (const std::string& text : settings.sets) line += Option(kSetOption, ShellQuoted(text));
+  if (facts.clip || frame > 0) line += Option(kRenderFramesOption, std::to_string(frame + 1));
   return line;
 }
 

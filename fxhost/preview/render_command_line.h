@@ -14,13 +14,15 @@ struct CommandFacts {
   std::string pluginPath;  // as given to fxhost preview
   std::string inPath;      // as given; empty: the project's test picture
   std::string size;        // --size as given ("960x540"); empty when not given
+  std::string maxMemory;   // --max-memory as given ("4G"); empty when not given
   bool clip = false;       // the input is a clip, which fxhost render renders to its end unless told
   bool source = false;     // the plugin draws without an input; the picture gives only the size
 };
 
-// "fxhost render PLUGIN --in INPUT --out preview.png [--size WxH] [--preset NAME] [--set ...]
-// [--frames N]": the frames up to the shown one (N - 1 is its index), the last written; each path and
-// setting in double quotes as a POSIX shell reads them.
+// "fxhost render PLUGIN --in INPUT --out preview.png [--size WxH] [--max-memory SIZE] [--preset NAME]
+// [--set ...] [--frames N]": the frames up to the shown one (N - 1 is its index), the last written;
+// each path and setting in double quotes as a POSIX shell reads them. The options are named by the
+// definitions that the commands' tables hold.
 std::string RenderCommandLine(const CommandFacts& facts, const PreviewSettings& settings, int frame);
 
 }  // namespace fxhost

@@ -113,4 +113,13 @@ bool CheckBodyLength(long long length, size_t limit, PreviewResponse* refusal) {
   return false;
 }
 
+bool CheckBodyComplete(const PreviewRequest& request, PreviewResponse* refusal) {
+  const long long received = static_cast<long long>(request.body.size());
+  if (request.declaredLength < 0 || received >= request.declaredLength) return true;
+  *refusal = TextResponse(kHttpBadRequest, "the body ended after " + std::to_string(received) + " of the " +
+                                               std::to_string(request.declaredLength) +
+                                               " bytes its Content-Length announced; nothing was changed");
+  return false;
+}
+
 }  // namespace fxhost

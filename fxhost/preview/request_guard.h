@@ -33,5 +33,8 @@ bool CheckRequestSource(const PreviewRequest& request, const RequestGuard& guard
 bool CheckDeclaredBody(const PreviewRequest& request, bool changes, size_t limit, PreviewResponse* refusal);
 // False, with the answer in *refusal (413), when `length` bytes are more than `limit`.
 bool CheckBodyLength(long long length, size_t limit, PreviewResponse* refusal);
+// False, with the answer in *refusal (400), when the body is shorter than its declared length: it
+// was cut short (the client stopped sending, or went away), so it changes nothing.
+bool CheckBodyComplete(const PreviewRequest& request, PreviewResponse* refusal);
 
 }  // namespace fxhost

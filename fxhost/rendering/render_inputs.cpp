@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fxhost/ffgl/frame_runner.h"
+#include "fxhost/options/render_options.h"
 #include "fxhost/pictures/memory_budget.h"
 #include "fxhost/pictures/picture_alpha.h"
 #include "fxhost/pictures/png_io.h"
@@ -52,13 +54,27 @@ bool ReadInputPicture(const std::string& path, int maxSide, PngFile* file, std::
   return ReadPngFile(path, file, error) && CheckPngSize(*file, maxSide, error);
 }
 
+std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
 std::string InputPictureText(const PngFile& file) {
-  return "the " + std::to_string(file.width) + " x " + std::to_string(file.height) + " PNG '" + file.path +
-         "' (" + PngFormText(file) + ")";
+  return "the " + SizeText(static_cast<int>(file.width), static_cast<int>(file.height)) + " PNG '" +
+         file.path + "' (" + PngFormText(file) + ")";
 }
 
 std::uint64_t InputPictureBytes(const PngFile& file, std::uint64_t drawing) {
   return std::max(DecodingBytes(std::uint64_t{file.width} * file.height, StoredBytesPerPixel(file)), drawing);
+}
+
+std::uint64_t DrawingBytesFor(int inputWidth, int inputHeight, int outputWidth, int outputHeight) {
+  return DrawingBytes(std::uint64_t(inputWidth) * inputHeight,
+                      std::uint64_t(PaddedSide(inputWidth)) * PaddedSide(inputHeight),
+                      std::uint64_t(outputWidth) * outputHeight);
+}
+
+std::string AnimationNote(const PngFile& file) {
+  if (file.frames <= 1) return "";
+  return "'" + file.path + "' is an animated PNG of " + std::to_string(file.frames) +
+         " frames; fxhost takes the still picture that programs without animation show";
 }
 
 bool DecodeInputPicture(const PngFile& file, DamagedPicture damaged, Picture* input,
@@ -69,16 +85,16 @@ bool DecodeInputPicture(const PngFile& file, DamagedPicture damaged, Picture* in
     if (!damage.empty())
       notes->push_back("warning: '" + file.path + "' is damaged: " + damage +
                        "; it is rendered as far as it decodes");
-    if (file.frames > 1)
-      notes->push_back("'" + file.path + "' is an animated PNG of " + std::to_string(file.frames) +
-                       " frames; fxhost takes the still picture that programs without animation show");
+    const std::string animation = AnimationNote(file);
+    if (!animation.empty()) notes->push_back(animation);
     Premultiply(input);
     return true;
   }
   if (!decoded) return false;
   *error = "'" + file.path + "' is damaged: " + damage;
   if (damaged == DamagedPicture::kFailUnlessKeptGoing)
-    *error += "\nNothing was written; --keep-going renders what it decodes.";
+    *error +=
+        "\nNothing was written; " + std::string(kRenderKeepGoingOption.name) + " renders what it decodes.";
   return false;
 }
 

@@ -31,11 +31,21 @@ bool CheckChainInputs(const RenderSession& session, size_t given, const std::str
 // The PNG at `path` read and looked over, not decoded; a side beyond maxSide is refused.
 bool ReadInputPicture(const std::string& path, int maxSide, PngFile* file, std::string* error);
 
+// "1280 x 720".
+std::string SizeText(int width, int height);
+
 // "the 1280 x 720 PNG 'in.png' (8-bit RGBA)".
 std::string InputPictureText(const PngFile& file);
 
 // The memory that decoding the picture takes, or `drawing` when that is more.
 std::uint64_t InputPictureBytes(const PngFile& file, std::uint64_t drawing);
+
+// What drawing frames takes for an input of the size, in its padded texture, at the output's.
+std::uint64_t DrawingBytesFor(int inputWidth, int inputHeight, int outputWidth, int outputHeight);
+
+// What a command says of an animated PNG, of which it takes the still picture; empty for one
+// that is not animated.
+std::string AnimationNote(const PngFile& file);
 
 // What a command does with a damaged picture.
 enum class DamagedPicture {

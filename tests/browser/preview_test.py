@@ -4,9 +4,12 @@ Opens the page of a running `fxhost preview`, checks that its controls are the p
 (names, groups, order, ranges, options, against `fxhost info`), changes "Blur Type", "Blur Area" and
 "Blur Amount" through the controls and compares the picture shown with `fxhost render` of the same
 settings, byte for byte and pixel for pixel; runs the page's "Copy command" line; saves a preset and
-compares it with `fxhost preset`; loads a preset with a mistake and finds fxhost's message; shows the
-input as it is; plays and scrubs a clip; and checks that requests without the token, with a foreign
-Host or with a foreign Origin are refused. Takes a screenshot of the page at the end.
+compares it with `fxhost preset`; loads a preset with a mistake and finds fxhost's message; loads
+one with the keyboard alone; shows the input as it is; shows a value typed past its range as the
+plugin clamped it; reaches every control with Tab; lays the page out at phone width (the picture
+above the controls, nothing off the edge) and with sliders that can be aimed at 1280 px; plays and
+scrubs a clip; and checks that requests without the token, with a foreign Host or with a foreign
+Origin are refused. Takes a screenshot of the page at the end.
 
 One line per check, then "preview: N passed, M failed".
 
@@ -35,6 +38,10 @@ from selenium.webdriver.support.ui import Select
 PLUGIN_NAME = "Olvanworks Veilmark4.so"
 SIZE = "960x540"
 WINDOW = (1400, 860)
+PHONE = (390, 844)
+WIDE = (1280, 800)
+WIDE_SLIDER = 150  # px: wide enough to aim a value with the pointer
+TAB_LIMIT = 400
 SETTLE_SECONDS = 60
 START_SECONDS = 120
 CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
@@ -354,6 +361,101 @@ def load_presets(driver, fxhost):
                                                   fxhost.path("good.json")), "fxhost render of the preset")
 
 
+def load_preset_by_keyboard(driver, fxhost):
+    """Tab to "Load preset", Enter: the file chooser opens; the file chosen there loads."""
+    with open(fxhost.path("keyboard.json"), "w") as file:
+        json.dump({"format": "fxhost preset", "version": 1, "plugin": "OV03",
+                   "parameters": {"Shape": "Heart", "Blur Area": "Inside Crop"}}, file)
+    driver.execute_cdp_cmd("Page.setInterceptFileChooserDialog", {"enabled": True})
+    driver.execute_script("""
+      window.chooserOpened = false;
+      document.getElementById("load").addEventListener("click", () => { window.chooserOpened = true; });
+      document.activeElement.blur();
+      window.scrollTo(0, 0);""")
+    for _ in range(TAB_LIMIT):
+        if driver.switch_to.active_element.get_attribute("id") == "load-preset":
+            break
+        ActionChains(driver).send_keys(Keys.TAB).perform()
+    expect(driver.switch_to.active_element.get_attribute("id") == "load-preset", "Tab never reached Load preset")
+    ActionChains(driver).send_keys(Keys.ENTER).perform()
+    wait_until(lambda: driver.execute_script("return window.chooserOpened"), "the file chooser")
+    # What the chooser hands the page when a file is picked in it.
+    driver.find_element(By.ID, "load").send_keys(fxhost.path("keyboard.json"))
+    wait_until(lambda: Select(control(driver, "Shape")).first_selected_option.text == "Heart", "Shape to follow")
+    settle(driver)
+    expect_shown(driver, "preview", fxhost.render("keyboard.png", [], "--size", SIZE, "--preset",
+                                                  fxhost.path("keyboard.json")), "fxhost render of the preset")
+    driver.execute_cdp_cmd("Page.setInterceptFileChooserDialog", {"enabled": False})
+
+
+# Every control a user works, each marked once focus has been on it.
+CONTROLS_TO_REACH = """
+const all = [...document.querySelectorAll("button, input, select, a[href], textarea")]
+    .filter((e) => e.id !== "load" && e.getClientRects().length > 0 && !e.disabled);
+return all.filter((e) => e.dataset.reached !== "yes").map((e) =>
+    `${e.tagName.toLowerCase()} ${e.id || e.getAttribute("aria-label") || e.textContent}`);
+"""
+
+
+def keyboard_reaches_every_control(driver):
+    driver.execute_script("""
+      document.addEventListener("focusin", (event) => { event.target.dataset.reached = "yes"; });
+      document.activeElement.blur();
+      window.scrollTo(0, 0);""")
+    everything = len(driver.execute_script(CONTROLS_TO_REACH))
+    ActionChains(driver).send_keys(Keys.TAB * (everything + 5)).perform()
+    missed = driver.execute_script(CONTROLS_TO_REACH)
+    expect(missed == [], f"Tab does not reach {missed}")
+
+
+def clamped_value_shown(driver):
+    """Rotation 999, sent with Enter while the field keeps the focus: it shows what the plugin took."""
+    field = number_field(driver, "Rotation")
+    field.click()
+    field.send_keys(Keys.CONTROL, "a", Keys.NULL, "999", Keys.ENTER)
+    settle(driver)
+    notes = driver.find_element(By.ID, "notes").text
+    expect("'Rotation' 999 is outside its range -180 to 180; the plugin gets 180" in notes, f"notes: {notes!r}")
+    wait_until(lambda: field.get_attribute("value") == "180", "the field to show 180")
+    driver.find_element(By.CSS_SELECTOR, '[aria-label="Reset Rotation"]').click()
+    settle(driver)
+    expect(field.get_attribute("value") == "0", f"Rotation reads {field.get_attribute('value')} after its reset")
+
+
+# The picture's place and size, the controls' top, and whatever reaches past the right edge.
+LAYOUT = """
+const picture = document.getElementById("preview").getBoundingClientRect();
+const controls = document.getElementById("controls").getBoundingClientRect();
+const past = [...document.querySelectorAll("body *")]
+    .filter((e) => e.getClientRects().length > 0 && e.getBoundingClientRect().right > window.innerWidth + 0.5)
+    .map((e) => `${e.tagName.toLowerCase()}#${e.id} ${e.className}`);
+const sliders = [...document.querySelectorAll(".control input[type=range]")].map((e) => e.getBoundingClientRect().width);
+return {picture: [picture.width, picture.height, picture.bottom], controlsTop: controls.top, past,
+        overflow: document.documentElement.scrollWidth - window.innerWidth, narrowest: Math.min(...sliders)};
+"""
+
+
+def layout_at(driver, address, width, height, mobile):
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
+    driver.get(address)
+    settle(driver)
+    return driver.execute_script(LAYOUT)
+
+
+def phone_and_wide_layouts(driver, preview):
+    try:
+        phone = layout_at(driver, preview.address, *PHONE, True)
+        width, height, bottom = phone["picture"]
+        expect(width > 300 and height > 150, f"at phone width the picture is {width} x {height}")
+        expect(bottom <= phone["controlsTop"], f"the picture ends at {bottom}, below the controls' top")
+        expect(phone["overflow"] <= 0 and phone["past"] == [], f"past the right edge: {phone['past']}")
+        wide = layout_at(driver, preview.address, *WIDE, False)
+        expect(wide["narrowest"] >= WIDE_SLIDER, f"a slider is {wide['narrowest']} px wide at {WIDE[0]} px")
+    finally:
+        layout_at(driver, preview.address, *WINDOW, False)
+
+
 def show_input(driver, fxhost):
     box = driver.find_element(By.ID, "compare")
     box.click()
@@ -464,7 +566,12 @@ def main():
             checks.run("Before: the input as it is", lambda: show_input(driver, fxhost))
             checks.run("Load preset: fxhost's message for a mistake, the look of a good one",
                        lambda: load_presets(driver, fxhost))
+            checks.run("Load preset with the keyboard alone", lambda: load_preset_by_keyboard(driver, fxhost))
             checks.run("Reset all", lambda: reset_all(driver))
+            checks.run("Rotation 999 shows what the plugin took", lambda: clamped_value_shown(driver))
+            checks.run("Tab reaches every control", lambda: keyboard_reaches_every_control(driver))
+            checks.run(f"at {PHONE[0]} px the picture is above the controls, nothing off the edge; at {WIDE[0]} px "
+                       f"sliders are {WIDE_SLIDER} px or wider", lambda: phone_and_wide_layouts(driver, preview))
             checks.run("requests without the token, from a foreign Host or Origin are refused",
                        lambda: refuse_foreign_requests(preview))
             checks.run("a clip plays, pauses and scrubs", lambda: play_clip(driver, fxhost))

@@ -525,9 +525,8 @@ std::vector<Row> Rows() {
                      "(16-bit RGBA) at 16384 x 16384 " + beyond, {}));
   rows.push_back(Row("PngClaimingGigabytesInAGallery", gallery("@claim16.png", "%g.png"), 1,
                      "(16-bit RGBA) with frames of 16384 x 16384 on a sheet of", {}));
-  rows.push_back(
-      Row("PngClaimingGigabytesInAPreview", {"preview", "$PLUGIN", "--in", "@claim16.png"}, 1,
-          "claim16.png' (16-bit RGBA) takes about 6 GiB, more than fxhost's memory budget of 2 GiB", {}));
+  rows.push_back(Row("PngClaimingGigabytesInAPreview", {"preview", "$PLUGIN", "--in", "@claim16.png"}, 1,
+                     "(16-bit RGBA) at 16384 x 16384 " + beyond, {}));
   rows.push_back(
       Row("SizeBeyondTheBudget", Render("@in.png", "%out.png", {"--size", "16384x16384"}), 1,
           "(8-bit RGB) at 16384 x 16384 takes about 4 GiB, more than fxhost's memory budget of 2 GiB", {}));

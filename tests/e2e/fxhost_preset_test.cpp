@@ -1,6 +1,7 @@
 // fxhost preset as a user runs it: a preset written from settings loads back into the plugin with
 // the very values those settings gave (read through FFGL get-parameter), writes back unchanged,
-// keeps keyframes, and every mistake in it names the key with nothing written.
+// keeps keyframes, and every mistake in it names the key with nothing written. What the plugin
+// keeps of a value is asked of the plugin, never predicted.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "fxhost/ffgl/render_session.h"
+#include "fxhost/ffgl/value_probe.h"
 #include "fxhost/presets/preset_settings.h"
 #include "tests/support/process_run.h"
 #include "tests/support/scratch_directory.h"
@@ -69,8 +71,13 @@ TEST(FxhostPreset, WrittenPresetsLoadTheSameValuesAndWriteBackUnchanged) {
   ASSERT_TRUE(session.Open(VM_PLUGIN_PATH, &error)) << error;
   fxhost::ParamSettings bySet;
   fxhost::ParamSettings byPreset;
-  ASSERT_TRUE(fxhost::ReadSettings(session.Description(), "", kSettings, &bySet, &error)) << error;
-  ASSERT_TRUE(fxhost::ReadSettings(session.Description(), first, {}, &byPreset, &error)) << error;
+  fxhost::ValueProbe probe;
+  ASSERT_TRUE(probe.Open(session.Plugin(), &error)) << error;
+  ASSERT_TRUE(fxhost::ReadSettings(session.Description(), probe.Asker(), "", kSettings, &bySet, &error))
+      << error;
+  ASSERT_TRUE(fxhost::ReadSettings(session.Description(), probe.Asker(), first, {}, &byPreset, &error))
+      << error;
+  probe.Release();
   EXPECT_TRUE(byPreset.notes.empty());
   const std::vector<float> expected = InstanceValues(session, bySet);
   const std::vector<float> loaded = InstanceValues(session, byPreset);
@@ -85,6 +92,19 @@ TEST(FxhostPreset, WrittenPresetsLoadTheSameValuesAndWriteBackUnchanged) {
   EXPECT_NE(Contents(first).find("\"plugin\": \"OV03\""), std::string::npos);
   EXPECT_NE(Contents(first).find("\"Fill Color\": \"#3366cc80\""), std::string::npos);
   EXPECT_NE(Contents(first).find("\"Shape\": \"Star 5\""), std::string::npos);
+}
+
+// A plugin whose store keeps any number (the test plugin, behaved): a value outside the range it
+// declares is sent as given, kept, written and not noted, since the plugin did not change it.
+TEST(FxhostPreset, AValueIsNotedOnlyWhenThePluginKeepsAnother) {
+  ScratchDirectory directory;
+  const std::string out = directory.Path("out.json");
+  const ProcessResult result = RunProcess({VM_FXHOST_PATH, "preset", VM_HOSTILE_PLUGIN_PATH, "--set",
+                                           "Amount=5", "--set", "Mode=7", "--out", out},
+                                          {"VM_HOSTILE_PLUGIN=none"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(Contents(out).find("\"Amount\": 5,"), std::string::npos) << Contents(out);
 }
 
 TEST(FxhostPreset, KeyframesAreKeptAndSetOverridesTheRest) {

@@ -1,16 +1,22 @@
 // fxhost preview as a program, spoken to over HTTP as a browser speaks to it: each frame it serves
 // is, byte for byte, the PNG that its own "Copy command" line makes with fxhost render, for a
 // picture and for a clip's frame under a keyframed preset; the input comes back as it is; a saved
-// preset is what fxhost preset writes; requests from elsewhere are refused; a client that leaves in
-// the middle of a frame harms nothing; Ctrl-C and SIGTERM end it cleanly with nothing left in the
-// temporary folder; and mistakes on its command line, or a plugin that cannot draw, are named
-// before anything is served.
+// preset is what fxhost preset writes, and loads back however large; requests from elsewhere are
+// refused; a client that leaves in the middle of a frame, or that is idle, slow or floods its
+// header, harms nothing; Ctrl-C and SIGTERM end it cleanly with nothing left in the temporary
+// folder, and a signal at any moment ends it within a second; and mistakes on its command line
+// (an unspecified address in any spelling), or a plugin that cannot draw, are named before
+// anything is served.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,6 +39,13 @@ constexpr std::chrono::milliseconds kStartWait{120000};
 constexpr std::chrono::milliseconds kExitWait{20000};
 constexpr int kFrameAttempts = 30;
 constexpr const char* kSize = "320x180";
+// What "at once" and "within a second" may take on a busy machine: well under the minutes that
+// slow clients held the page, or the never that a signal during the first frame took.
+constexpr std::chrono::milliseconds kPromptly{5000};
+
+using Clock = std::chrono::steady_clock;
+
+bool Within(Clock::time_point start, std::chrono::milliseconds limit) { return Clock::now() - start < limit; }
 
 std::string Contents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -47,15 +60,17 @@ struct ServedFrame {
   std::string png;
 };
 
-// A running fxhost preview of the plugin in its own folder, with its own temporary folder.
+// A running fxhost preview of a plugin (this project's unless told) in its own folder, with its own
+// temporary folder; "NAME=value" entries of `environment` added to the test's.
 class PreviewProcess {
  public:
-  explicit PreviewProcess(const std::vector<std::string>& extra) {
+  explicit PreviewProcess(const std::vector<std::string>& extra, const std::string& plugin = VM_PLUGIN_PATH,
+                          std::vector<std::string> environment = {}) {
     std::filesystem::create_directory(TemporaryFolder());
-    std::vector<std::string> argv = {VM_FXHOST_PATH, "preview", VM_PLUGIN_PATH};
+    std::vector<std::string> argv = {VM_FXHOST_PATH, "preview", plugin};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    started_ =
-        process_.Start(argv, {"TMPDIR=" + TemporaryFolder()}) && process_.ReadLine(kStartWait, &address_);
+    environment.push_back("TMPDIR=" + TemporaryFolder());
+    started_ = process_.Start(argv, environment) && process_.ReadLine(kStartWait, &address_);
     const size_t port = address_.find(':', 5);
     const size_t token = address_.find('/', port);
     if (!started_ || port == std::string::npos || token == std::string::npos) return;
@@ -128,6 +143,7 @@ TEST(FxhostPreview, FramesAreWhatTheCopiedRenderCommandWritesByteForByte) {
   PreviewProcess preview({"--size", kSize});
   ASSERT_TRUE(preview.Started()) << preview.Process().ErrorOutput();
   EXPECT_EQ(preview.Address().rfind("http://127.0.0.1:", 0), 0u) << preview.Address();
+  EXPECT_TRUE(std::regex_match(preview.Root(), std::regex("/[0-9a-f]{32}/"))) << preview.Root();
   struct Case {
     std::vector<std::string> sets;
     std::vector<std::string> notes;
@@ -303,6 +319,212 @@ TEST(FxhostPreview, CtrlCAndSigtermEndItCleanlyWhileARequestWaits) {
   }
 }
 
+// Clients that hold connections without finishing a request: idle ones, slow ones that send a
+// header line every two seconds, and one that streams header lines as fast as it can. The page is
+// answered at once all the same, the flood is refused without fxhost's memory growing, and Ctrl-C
+// still ends fxhost at once and cleanly.
+TEST(FxhostPreview, IdleSlowAndFloodingClientsNeitherStarveThePageNorHoldCtrlC) {
+  constexpr size_t kFloodBytes = size_t{256} << 20;
+  constexpr long long kMostGrowthKiB = 32 * 1024;
+  struct Case {
+    const char* what;
+    int idle;
+    int slow;
+    bool flood;
+  };
+  const std::vector<Case> cases = {
+      {"200 idle connections", 200, 0, false},
+      {"twenty slow clients, a header line every two seconds", 0, 20, false},
+      {"a request streaming header lines", 0, 0, true},
+  };
+  for (const Case& test : cases) {
+    PreviewProcess preview({"--size", kSize});
+    ASSERT_TRUE(preview.Started()) << preview.Process().ErrorOutput();
+    const std::string requestLine = "GET " + preview.Root() + " HTTP/1.1\r\n";
+    std::vector<std::unique_ptr<HeldConnection>> held;
+    for (int i = 0; i < test.idle + test.slow; ++i)
+      held.push_back(std::make_unique<HeldConnection>(preview.Port()));
+    for (int i = test.idle; i < test.idle + test.slow; ++i) held[static_cast<size_t>(i)]->Send(requestLine);
+    std::atomic<bool> done{false};
+    std::thread slow([&] {
+      for (int tick = 1; !done; ++tick) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (tick % 40 != 0) continue;
+        for (int i = test.idle; i < test.idle + test.slow; ++i)
+          held[static_cast<size_t>(i)]->Send("X-Slow: 1\r\n");
+      }
+    });
+    const long long memoryBefore = preview.Process().PeakMemoryKiB();
+    size_t flooded = 0;
+    std::string floodAnswer;
+    if (test.flood) {
+      HeldConnection flood(preview.Port());
+      std::string lines;
+      while (lines.size() < 65536) lines += "X-Flood: " + std::string(100, 'a') + "\r\n";
+      for (bool sending = flood.Send(requestLine); sending && flooded < kFloodBytes;
+           flooded += lines.size()) {
+        sending = flood.Send(lines);
+        floodAnswer += flood.Receive(std::chrono::milliseconds(0));
+      }
+      floodAnswer += flood.Receive(kPromptly);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Clock::time_point asked = Clock::now();
+    EXPECT_EQ(preview.Get("").status, 200) << test.what;
+    EXPECT_TRUE(Within(asked, kPromptly)) << test.what << ": the page was not answered at once";
+    if (test.flood) {
+      EXPECT_EQ(floodAnswer.rfind("HTTP/1.1 431 ", 0), 0u) << floodAnswer.substr(0, 200);
+      EXPECT_LT(preview.Process().PeakMemoryKiB() - memoryBefore, kMostGrowthKiB)
+          << "after " << (flooded >> 20) << " MiB of header lines";
+    }
+    const Clock::time_point signalled = Clock::now();
+    ASSERT_TRUE(preview.Process().Signal(SIGINT));
+    EXPECT_EQ(preview.Process().Wait(kExitWait), 0) << test.what << ": " << preview.Process().ErrorOutput();
+    EXPECT_TRUE(Within(signalled, kPromptly)) << test.what << ": Ctrl-C did not end it at once";
+    done = true;
+    slow.join();
+  }
+}
+
+// A body shorter than its Content-Length, the client having sent all it will: refused, and the
+// settings stay as they were.
+TEST(FxhostPreview, ABodyShorterThanItsLengthChangesNothing) {
+  PreviewProcess preview({"--size", kSize});
+  ASSERT_TRUE(preview.Started()) << preview.Process().ErrorOutput();
+  const std::string body = SetBody({"Blur Area=Everywhere"});
+  HeldConnection client(preview.Port());
+  ASSERT_TRUE(
+      client.Send(HttpRequestText("POST", preview.Root() + "set",
+                                  {"Host: 127.0.0.1:" + std::to_string(preview.Port()), preview.Origin(),
+                                   "Content-Length: " + std::to_string(body.size() + 20)}) +
+                  body));
+  client.EndSending();
+  const HttpReply reply = ParseHttpReply(client.Receive(kExitWait));
+  EXPECT_EQ(reply.status, 400);
+  EXPECT_EQ(reply.body, "the body ended after " + std::to_string(body.size()) + " of the " +
+                            std::to_string(body.size() + 20) +
+                            " bytes its Content-Length announced; nothing was changed\n");
+  // The next change is the first.
+  EXPECT_EQ(preview.Change("set", body), 1);
+}
+
+// A preset whose keys the page saves longer than they were loaded (past the 1 MiB that once was
+// the limit of both) loads back.
+TEST(FxhostPreview, APresetSavedFromThePageLoadsBack) {
+  PreviewProcess preview({"--size", kSize});
+  ASSERT_TRUE(preview.Started()) << preview.Process().ErrorOutput();
+  // Written tight, the keys take 6 bytes each; saved, "[0, 0], " takes 8.
+  std::string keys = "[0,0]";
+  while (keys.size() < 950 * 1024) keys += ",[0,1]";
+  const std::string loaded =
+      R"({"format": "fxhost preset", "version": 1, "plugin": "OV03", "parameters": {"Top.Crop": [)" + keys +
+      "]}}";
+  preview.FrameOf(preview.Change("preset?name=keys.json", loaded));
+  const HttpReply saved = preview.Get("preset");
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  EXPECT_GT(saved.body.size(), size_t{1} << 20);
+  EXPECT_GT(preview.Change("preset?name=saved.json", saved.body), 0);
+}
+
+// A signal ends the preview within a second at any moment: as it starts, while the plugin loads,
+// during its first frame (which the plugin does not cut short), and a second Ctrl-C as well. The
+// address is printed only once the page is served, and nothing is left in the temporary folder.
+TEST(FxhostPreview, ASignalAtAnyMomentEndsItWithinASecond) {
+  struct Case {
+    const char* what;
+    std::chrono::milliseconds after;
+    int signals;
+  };
+  const std::vector<Case> cases = {
+      {"as it starts", std::chrono::milliseconds(0), 1},
+      {"while the plugin loads", std::chrono::milliseconds(100), 1},
+      {"during the first frame of a large size", std::chrono::milliseconds(400), 1},
+      {"a second Ctrl-C", std::chrono::milliseconds(400), 2},
+  };
+  for (const Case& test : cases) {
+    ScratchDirectory folder;
+    std::filesystem::create_directory(folder.Path("tmp"));
+    ServingProcess process;
+    ASSERT_TRUE(
+        process.Start({VM_FXHOST_PATH, "preview", VM_PLUGIN_PATH, "--size", "1024x1024", "--set",
+                       "Blur Area=Everywhere", "--set", "Blur Type=Lens Bokeh", "--set", "Blur Amount=1"},
+                      {"TMPDIR=" + folder.Path("tmp")}));
+    std::this_thread::sleep_for(test.after);
+    const Clock::time_point signalled = Clock::now();
+    for (int i = 0; i < test.signals; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_TRUE(process.Signal(SIGINT));
+    }
+    const int status = process.Wait(kExitWait);
+    EXPECT_TRUE(Within(signalled, kPromptly)) << test.what << ": " << process.ErrorOutput();
+    std::string address;
+    const bool served = process.ReadLine(std::chrono::milliseconds(0), &address);
+    // Stopped while serving (0) once the address was out; else interrupted before serving (255), or
+    // ended by the signal itself before fxhost began to catch it (-1).
+    if (served) {
+      EXPECT_EQ(status, 0) << test.what << ": " << process.ErrorOutput();
+    } else {
+      EXPECT_TRUE(status == 255 || status == -1)
+          << test.what << ": " << status << " " << process.ErrorOutput();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path("tmp"))) << test.what;
+  }
+}
+
+// A plugin that hangs in a frame (the hostile test plugin's third) holds the preview's main thread:
+// a signal ends it a second later without waiting for the plugin, and a second signal at once,
+// with nothing left in the temporary folder.
+TEST(FxhostPreview, APluginThatHangsInAFrameIsNotWaitedForAfterASignal) {
+  struct Case {
+    int signals;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {1,
+       "fxhost preview: interrupted; the plugin did not return from its plugMain call with code 17 within a "
+       "second"},
+      {2, "fxhost preview: interrupted a second time, so fxhost ended at once"},
+  };
+  for (const Case& test : cases) {
+    PreviewProcess preview({"--size", kSize}, VM_HOSTILE_PLUGIN_PATH, {"VM_HOSTILE_PLUGIN=hang-in-frame"});
+    ASSERT_TRUE(preview.Started()) << preview.Process().ErrorOutput();
+    // The first frame was drawn as it opened; these two changes draw the second and the third.
+    preview.FrameOf(preview.Change("set", SetBody({"Amount=0.25"})));
+    preview.Change("set", SetBody({"Amount=0.75"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Clock::time_point signalled = Clock::now();
+    for (int i = 0; i < test.signals; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_TRUE(preview.Process().Signal(SIGINT));
+    }
+    EXPECT_EQ(preview.Process().Wait(kExitWait), 255) << test.said;
+    EXPECT_TRUE(Within(signalled, kPromptly)) << test.said;
+    EXPECT_NE(preview.Process().ErrorOutput().find(test.said), std::string::npos)
+        << preview.Process().ErrorOutput();
+    EXPECT_TRUE(std::filesystem::is_empty(preview.TemporaryFolder())) << test.said;
+  }
+}
+
+// A source is drawn without an input, at the test picture's size; a mixer takes two inputs where
+// the preview has one, and is refused with its minimum and maximum before anything is served.
+TEST(FxhostPreview, ASourceIsDrawnAndAMixerIsRefused) {
+  PreviewProcess source({"--size", kSize}, VM_HOSTILE_PLUGIN_PATH, {"VM_HOSTILE_PLUGIN=source"});
+  ASSERT_TRUE(source.Started()) << source.Process().ErrorOutput();
+  const ServedFrame frame = source.FrameOf(source.Change("set", SetBody({"Amount=0.25"})));
+  EXPECT_EQ(frame.description["error"], "");
+  EXPECT_FALSE(frame.png.empty());
+
+  const ProcessResult mixer = RunProcess({VM_FXHOST_PATH, "preview", VM_HOSTILE_PLUGIN_PATH, "--size", kSize},
+                                         {"VM_HOSTILE_PLUGIN=mixer"});
+  EXPECT_EQ(mixer.exitCode, 1);
+  EXPECT_EQ(mixer.out, "");
+  EXPECT_EQ(mixer.err.rfind("fxhost preview: 'Hostile Fixture' is a mixer: it takes at least 2 and at most 2 "
+                            "inputs, and 1 is given (--in, or the test picture without it)\n",
+                            0),
+            0u)
+      << mixer.err;
+}
+
 TEST(FxhostPreview, MistakesOnTheCommandLineAreNamedBeforeAnythingIsServed) {
   PreviewProcess first({"--size", kSize});
   ASSERT_TRUE(first.Started()) << first.Process().ErrorOutput();
@@ -315,10 +537,28 @@ TEST(FxhostPreview, MistakesOnTheCommandLineAreNamedBeforeAnythingIsServed) {
       {{"--address", "0.0.0.0"},
        2,
        "fxhost preview: --address '0.0.0.0' means every address of this machine"},
+      {{"--address", "0"}, 2, "fxhost preview: --address '0' means every address of this machine"},
+      {{"--address", "::"}, 2, "fxhost preview: --address '::' means every address of this machine"},
+      {{"--address", "::0"}, 2, "fxhost preview: --address '::0' means every address of this machine"},
+      {{"--address", "[::]"}, 2, "fxhost preview: --address '[::]' means every address of this machine"},
+      {{"--address", "0.0.0.00"},
+       2,
+       "fxhost preview: --address '0.0.0.00' means every address of this machine"},
+      {{"--address", "0x0"}, 2, "fxhost preview: --address '0x0' means every address of this machine"},
+      {{"--address", ""}, 2, "fxhost preview: --address '' names no address"},
       {{"--port", "0"}, 2, "fxhost preview: --port '0' is not a port 1 to 65535"},
       {{"--size", "0x10"}, 2, "fxhost preview: --size '0x10' is not WxH"},
       {{"--set", "Shape=Oval"}, 2, "fxhost preview: 'Shape' has no option 'Oval'"},
       {{"--in", "/no/such/picture.png"}, 1, "fxhost preview: cannot read '/no/such/picture.png'"},
+      {{"--max-memory", "lots"}, 2, "fxhost preview: --max-memory 'lots' is not a size"},
+      {{"--size", "16384x16384"},
+       1,
+       "fxhost preview: previewing the test picture at 16384 x 16384 takes about 6 GiB, more than fxhost's "
+       "memory budget of 2 GiB (--max-memory raises it)"},
+      {{"--size", "4096x4096", "--max-memory", "256M"},
+       1,
+       "fxhost preview: previewing the test picture at 4096 x 4096 takes about 384 MiB, more than fxhost's "
+       "memory budget of 256 MiB (--max-memory raises it)"},
       {{"--port", std::to_string(first.Port())},
        1,
        "fxhost preview: cannot serve on 127.0.0.1 port " + std::to_string(first.Port())},
@@ -330,6 +570,40 @@ TEST(FxhostPreview, MistakesOnTheCommandLineAreNamedBeforeAnythingIsServed) {
     EXPECT_EQ(result.exitCode, test.status) << test.said;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.rfind(test.said, 0), 0u) << result.err;
+  }
+}
+
+// Loopback in any spelling serves on that address as the system writes it, with no warning that
+// other machines may reach it; the page answers to the address printed.
+TEST(FxhostPreview, LoopbackInAnySpellingServesWithoutAWarning) {
+  struct Case {
+    const char* given;
+    const char* printed;  // the start of the page's address
+  };
+  const std::vector<Case> cases = {
+      {"localhost", "http://127.0.0.1:"},
+      {"127.1", "http://127.0.0.1:"},
+      {"::1", "http://[::1]:"},
+  };
+  for (const Case& test : cases) {
+    ServingProcess process;
+    ASSERT_TRUE(
+        process.Start({VM_FXHOST_PATH, "preview", VM_PLUGIN_PATH, "--size", kSize, "--address", test.given}));
+    std::string address;
+    ASSERT_TRUE(process.ReadLine(kStartWait, &address)) << test.given << ": " << process.ErrorOutput();
+    EXPECT_EQ(address.rfind(test.printed, 0), 0u) << test.given << ": " << address;
+    if (address.rfind("http://127.0.0.1:", 0) == 0) {
+      const size_t root = address.find('/', 7);
+      const std::string host = address.substr(7, root - 7);
+      EXPECT_EQ(ExchangeHttp(std::stoi(host.substr(host.find(':') + 1)),
+                             HttpRequestText("GET", address.substr(root), {"Host: " + host}))
+                    .status,
+                200)
+          << test.given;
+    }
+    ASSERT_TRUE(process.Signal(SIGTERM));
+    EXPECT_EQ(process.Wait(kExitWait), 0) << test.given;
+    EXPECT_EQ(process.ErrorOutput(), "fxhost preview: stopped\n") << test.given;
   }
 }
 

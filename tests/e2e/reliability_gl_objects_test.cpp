@@ -4,13 +4,15 @@
 // again by a name census.
 #include <gtest/gtest.h>
 
-#include "tests/support/gl_name_census.h"
+#include "fxhost/check/gl_name_census.h"
 #include "tests/support/gl_object_ledger.h"
 #include "tests/support/host_fixture.h"
 
 namespace vmtest {
 namespace {
 
+using fxhost::GlNameCensus;
+using fxhost::TakeGlNameCensus;
 using fxhost::FrameRunner;
 
 // Programs InitGL builds: the composite specialised for the parameter values of the moment,

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "fxhost/check/host_gl_settings.h"
 #include "tests/support/gl_errors.h"
 #include "tests/support/gl_object_ledger.h"
 #include "tests/support/host_fixture.h"
@@ -28,7 +29,11 @@ namespace vmtest {
 namespace {
 
 using fxhost::FrameRunner;
+using fxhost::HostObjects;
+using fxhost::HostStateRow;
+using fxhost::HostStateRows;
 using fxhost::Picture;
+using fxhost::SetHostBindings;
 
 // Wide enough for the reductions that take two downsample steps.
 constexpr int kWidth = 512;
@@ -36,7 +41,6 @@ constexpr int kHeight = 288;
 constexpr int kFramesPerRow = 3;
 // What the host's framebuffer holds before each frame (premultiplied).
 constexpr std::array<float, 4> kHostBackground{0.1f, 0.3f, 0.5f, 0.6f};
-constexpr GLint kHostTextureUnit = 3;
 constexpr const char* kForeignReleaseLine =
     "Olvanworks: instance released on another GL context; its GL objects were not deleted";
 
@@ -81,126 +85,7 @@ Picture TranslucentPicture(int width, int height) {
   return picture;
 }
 
-// The host's own objects: textures for units 0, 1 and 3, a program, a sampler that would make
-// any picture blocky and wrapped, a pixel-unpack buffer far too small for any allocation, and a
-// vertex array, an array buffer and a pixel-pack buffer it keeps bound.
-class HostObjects {
- public:
-  HostObjects() : program_("out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n") {
-    glGenVertexArrays(1, &vertexArray_);
-    glGenBuffers(static_cast<GLsizei>(buffers_.size()), buffers_.data());
-    for (GLuint& texture : textures_) texture = MakeTexture(4, 4, {});
-    glGenSamplers(1, &sampler_);
-    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glGenBuffers(1, &unpackBuffer_);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer_);
-    glBufferData(GL_PIXEL_UNPACK_BUFFER, 16, nullptr, GL_STATIC_DRAW);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-  }
-  ~HostObjects() {
-    glDeleteBuffers(static_cast<GLsizei>(buffers_.size()), buffers_.data());
-    glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteBuffers(1, &unpackBuffer_);
-    glDeleteSamplers(1, &sampler_);
-    glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
-  }
-  HostObjects(const HostObjects&) = delete;
-  HostObjects& operator=(const HostObjects&) = delete;
-
-  bool ok() const { return program_.ok(); }
-  // Textures for units 0, 1 and kHostTextureUnit, in that order.
-  GLuint Texture(size_t i) const { return textures_[i]; }
-  GLuint Program() { return program_.program().GetProgramID(); }
-  GLuint Sampler() const { return sampler_; }
-  GLuint UnpackBuffer() const { return unpackBuffer_; }
-  GLuint VertexArray() const { return vertexArray_; }
-  GLuint ArrayBuffer() const { return buffers_[0]; }
-  GLuint PackBuffer() const { return buffers_[1]; }
-
- private:
-  std::array<GLuint, 3> textures_{};
-  GLuint vertexArray_ = 0;
-  std::array<GLuint, 2> buffers_{};
-  TestProgram program_;
-  GLuint sampler_ = 0;
-  GLuint unpackBuffer_ = 0;
-};
-
-// Pixel-store settings away from their defaults; none applies to an allocation without data.
-const std::vector<std::pair<GLenum, GLint>> kHostPixelStore = {
-    {GL_PACK_ALIGNMENT, 2},   {GL_PACK_ROW_LENGTH, 700},  {GL_PACK_SKIP_ROWS, 3},
-    {GL_PACK_SKIP_PIXELS, 5}, {GL_UNPACK_ALIGNMENT, 8},   {GL_UNPACK_ROW_LENGTH, 900},
-    {GL_UNPACK_SKIP_ROWS, 7}, {GL_UNPACK_SKIP_PIXELS, 9},
-};
-const std::vector<std::pair<GLenum, GLint>> kDefaultPixelStore = {
-    {GL_PACK_ALIGNMENT, 4},   {GL_PACK_ROW_LENGTH, 0},   {GL_PACK_SKIP_ROWS, 0},   {GL_PACK_SKIP_PIXELS, 0},
-    {GL_UNPACK_ALIGNMENT, 4}, {GL_UNPACK_ROW_LENGTH, 0}, {GL_UNPACK_SKIP_ROWS, 0}, {GL_UNPACK_SKIP_PIXELS, 0},
-};
-
-// State the host keeps across the plugin's frame that no picture depends on: its program, its
-// textures (with unit kHostTextureUnit active), another framebuffer bound for reading, a clear
-// colour, an array buffer, a pixel-pack buffer, pixel-store settings, a blend colour and stencil
-// settings with the stencil test off.
-void SetHostBindings(HostObjects& host, GLuint readFramebuffer) {
-  glUseProgram(host.Program());
-  const std::array<GLuint, 3> units = {0, 1, kHostTextureUnit};
-  for (size_t i = 0; i < units.size(); ++i) {
-    glActiveTexture(GL_TEXTURE0 + units[i]);
-    glBindTexture(GL_TEXTURE_2D, host.Texture(i));
-  }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
-  glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
-  glBindBuffer(GL_ARRAY_BUFFER, host.ArrayBuffer());
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, host.PackBuffer());
-  for (const auto& [name, value] : kHostPixelStore) glPixelStorei(name, value);
-  glBlendColor(0.2f, 0.4f, 0.6f, 0.8f);
-  glStencilFuncSeparate(GL_FRONT, GL_EQUAL, 3, 0x0F);
-  glStencilFuncSeparate(GL_BACK, GL_GREATER, 5, 0xF0);
-  glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR, GL_REPLACE);
-  glStencilOpSeparate(GL_BACK, GL_INVERT, GL_DECR_WRAP, GL_ZERO);
-  glStencilMaskSeparate(GL_FRONT, 0x3C);
-  glStencilMaskSeparate(GL_BACK, 0xC3);
-}
-
-void ResetHostState() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, kWidth, kHeight);
-  glUseProgram(0);
-  for (GLuint unit = 0; unit <= kHostTextureUnit; ++unit) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindSampler(unit, 0);
-  }
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  for (const auto& [name, value] : kDefaultPixelStore) glPixelStorei(name, value);
-  // glDisable(GL_BLEND), glBlendFunc, glBlendEquation and glColorMask write every draw buffer.
-  glDisable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ZERO);
-  glBlendEquation(GL_FUNC_ADD);
-  glBlendColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glDisable(GL_COLOR_LOGIC_OP);
-  glLogicOp(GL_COPY);
-  glDisable(GL_STENCIL_TEST);
-  glStencilFunc(GL_ALWAYS, 0, 0xFFFFFFFFu);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  glStencilMask(0xFFFFFFFFu);
-  glDisable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_CULL_FACE);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDisable(GL_FRAMEBUFFER_SRGB);
-  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-}
+void ResetHostState() { fxhost::ResetHostState(kWidth, kHeight); }
 
 // What a successful frame may change: program 0, units 0 and 1 unbound, unit 0 active.
 HostGlState AfterFrame(HostGlState state) {
@@ -209,91 +94,6 @@ HostGlState AfterFrame(HostGlState state) {
   state["unit 0 texture"] = {0};
   state["unit 1 texture"] = {0};
   return state;
-}
-
-// One way a host leaves its state. beforeFrame sets state the plugin replaces for every draw of
-// its own; finalDraw sets state the plugin keeps for its draw into the host's framebuffer, so
-// the expected picture is the clean one drawn under it.
-struct HostStateRow {
-  const char* name;
-  std::function<void(const HostObjects&)> beforeFrame;
-  std::function<void()> finalDraw;
-  GLint framebufferFormat = GL_RGBA8;
-  // The frame record names another framebuffer than the one bound.
-  bool recordNamesAnotherFramebuffer = false;
-};
-
-void NoState(const HostObjects&) {}
-void NoFinalState() {}
-
-std::vector<HostStateRow> MakeRows() {
-  std::vector<HostStateRow> rows = {
-      {"alpha blending", NoState,
-       [] {
-         glEnable(GL_BLEND);
-         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-       }},
-      {"scissor box", NoState,
-       [] {
-         glEnable(GL_SCISSOR_TEST);
-         glScissor(3, 5, kWidth - 10, kHeight - 20);
-       }},
-      {"colour mask", NoState, [] { glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE); }},
-      {"sRGB framebuffer", NoState, [] { glEnable(GL_FRAMEBUFFER_SRGB); }, GL_SRGB8_ALPHA8},
-      {"depth test",
-       [](const HostObjects&) {
-         glEnable(GL_DEPTH_TEST);
-         glDepthFunc(GL_LEQUAL);
-         glDepthMask(GL_FALSE);
-       },
-       NoFinalState},
-      {"face culling, counter-clockwise front", [](const HostObjects&) { glEnable(GL_CULL_FACE); },
-       NoFinalState},
-      {"polygon mode GL_LINE", [](const HostObjects&) { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); },
-       NoFinalState},
-      {"sampler objects on units 0 and 1 (nearest, repeat)",
-       [](const HostObjects& host) {
-         glBindSampler(0, host.Sampler());
-         glBindSampler(1, host.Sampler());
-       },
-       NoFinalState},
-      {"pixel-unpack buffer",
-       [](const HostObjects& host) { glBindBuffer(GL_PIXEL_UNPACK_BUFFER, host.UnpackBuffer()); },
-       NoFinalState},
-      {"framebuffer and viewport other than the records", NoState, [] { glViewport(6, 4, kWidth, kHeight); },
-       GL_RGBA8, true},
-      {"logic op GL_XOR", NoState,
-       [] {
-         glEnable(GL_COLOR_LOGIC_OP);
-         glLogicOp(GL_XOR);
-       }},
-      {"colour mask of draw buffer 0 only", NoState,
-       [] { glColorMaski(0, GL_FALSE, GL_TRUE, GL_TRUE, GL_FALSE); }},
-      {"blending of draw buffer 0 only (premultiplied over)", NoState,
-       [] {
-         glEnablei(GL_BLEND, 0);
-         glBlendFunci(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-       }},
-      {"colour masks and blending of draw buffers 1 to 3",
-       [](const HostObjects&) {
-         for (GLuint buffer = 1; buffer <= 3; ++buffer) {
-           glColorMaski(buffer, GL_FALSE, buffer == 2, GL_TRUE, GL_FALSE);
-           if (buffer != 2) glEnablei(GL_BLEND, buffer);
-         }
-       },
-       NoFinalState},
-      {"stencil test", [](const HostObjects&) { glEnable(GL_STENCIL_TEST); }, NoFinalState},
-  };
-  const std::vector<HostStateRow> single = rows;
-  rows.push_back({"all of these at once",
-                  [single](const HostObjects& host) {
-                    for (const HostStateRow& row : single) row.beforeFrame(host);
-                  },
-                  [single] {
-                    for (const HostStateRow& row : single) row.finalDraw();
-                  },
-                  GL_SRGB8_ALPHA8, true});
-  return rows;
 }
 
 // Copies a float picture texel for texel into the viewport: the reference drawn under the
@@ -309,12 +109,11 @@ class GlStateTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    host_ = std::make_unique<HostObjects>();
+    std::string error;
+    ASSERT_TRUE(host_.Create(&error)) << error;
     copy_ = std::make_unique<TestProgram>(kCopyBody);
-    ASSERT_TRUE(host_->ok());
     ASSERT_TRUE(copy_->ok());
     ASSERT_TRUE(quad_.Create(false));
-    std::string error;
     ASSERT_TRUE(runner_.Create(TranslucentPicture(kWidth, kHeight), 0, 0, kWidth, kHeight, &error)) << error;
   }
   void TearDown() override {
@@ -322,7 +121,7 @@ class GlStateTest : public HostTest {
     runner_.Release();
     quad_.Release();
     copy_.reset();
-    host_.reset();
+    host_.Release();
     HostTest::TearDown();
   }
 
@@ -376,22 +175,22 @@ class GlStateTest : public HostTest {
   HostGlState PrepareHostFrame(const HostStateRow& row, const fx::RenderTarget& target) {
     ResetHostState();
     FillFramebuffer(target.Framebuffer(), kHostBackground);
-    SetHostBindings(*host_, runner_.OutputFramebuffer());
+    SetHostBindings(host_, runner_.OutputFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.Framebuffer());
-    row.beforeFrame(*host_);
+    row.beforeFrame(host_);
     row.finalDraw();
     return AfterFrame(ReadHostGlState());
   }
 
   // Made once the context is current.
-  std::unique_ptr<HostObjects> host_;
+  HostObjects host_;
   std::unique_ptr<TestProgram> copy_;
   fx::ScreenQuad quad_;
   FrameRunner runner_;
 };
 
 TEST_F(GlStateTest, AFrameDrawsTheCleanPictureAndLeavesOnlyWhatItMayChange) {
-  const std::vector<HostStateRow> rows = MakeRows();
+  const std::vector<HostStateRow> rows = HostStateRows(kWidth, kHeight);
   for (const SettingsCase& c : SettingsCases()) {
     fx::RenderTarget reference;
     ASSERT_TRUE(RenderReference(c.settings, &reference)) << c.name;
@@ -472,7 +271,7 @@ TEST_F(GlStateTest, MipmappedInputsDrawTheLevelZeroPicture) {
 TEST_F(GlStateTest, ARejectedFrameChangesNothing) {
   const FFInstanceID instance = Start(runner_, kKernelBlur);
   ASSERT_NE(instance, nullptr);
-  const HostStateRow everything = MakeRows().back();
+  const HostStateRow everything = HostStateRows(kWidth, kHeight).back();
   fx::RenderTarget target;
   ASSERT_TRUE(MakeHostFramebuffer(kWidth, kHeight, everything.framebufferFormat, &target));
 
@@ -502,7 +301,7 @@ TEST_F(GlStateTest, ARejectedFrameChangesNothing) {
     const Picture before = ReadPicture(target);
     PrepareHostFrame(everything, target);
     // A frame that draws leaves vertex array 0 bound; one that is rejected leaves the host's.
-    glBindVertexArray(host_->VertexArray());
+    glBindVertexArray(host_.VertexArray());
     const HostGlState expected = ReadHostGlState();
     ClearGlErrors();
     EXPECT_EQ(Plugin().ProcessFrame(instance, &frame), FF_FAIL);

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "fxhost/check/gl_name_census.h"
 #include "fxhost/ffgl/plugin_library.h"
-#include "tests/support/gl_name_census.h"
 #include "tests/support/gl_object_ledger.h"
 #include "tests/support/gl_test.h"
 
 namespace vmtest {
 namespace {
+
+using fxhost::GlNameCensus;
+using fxhost::TakeGlNameCensus;
 
 const std::vector<std::string> kOneFailure = {"Olvanworks: shader compile failed"};
 constexpr FFGLViewportStruct kViewport{0, 0, 64, 48};

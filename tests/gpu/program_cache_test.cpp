@@ -10,13 +10,15 @@
 
 #include "fx/draw_timer.h"
 #include "fx/shader_assembly.h"
+#include "fxhost/check/gl_name_census.h"
 #include "tests/support/gl_call_counter.h"
-#include "tests/support/gl_name_census.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/host_log_recorder.h"
 
 namespace vmtest {
 namespace {
+
+using fxhost::TakeGlNameCensus;
 
 // Green is the specialisation's SHADE, or 0 in the full program; BREAK does not compile.
 constexpr const char* kBody = R"glsl(

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,7 +43,9 @@ std::string Lowercase(std::string text) {
   return text;
 }
 
-HttpReply ParseReply(const std::string& answer) {
+}  // namespace
+
+HttpReply ParseHttpReply(const std::string& answer) {
   HttpReply reply;
   const size_t headEnd = answer.find("\r\n\r\n");
   if (answer.compare(0, 9, "HTTP/1.1 ") != 0 || headEnd == std::string::npos) return reply;
@@ -63,8 +66,6 @@ HttpReply ParseReply(const std::string& answer) {
   return reply;
 }
 
-}  // namespace
-
 std::string HttpRequestText(const std::string& method, const std::string& target,
                             const std::vector<std::string>& headers, const std::string& body) {
   std::string text = method + " " + target + " HTTP/1.1\r\n";
@@ -83,7 +84,7 @@ HttpReply ExchangeHttp(int port, const std::string& request) {
       answer.append(buffer, static_cast<size_t>(count));
   }
   close(connection);
-  return ParseReply(answer);
+  return ParseHttpReply(answer);
 }
 
 bool AbandonHttp(int port, const std::string& request, size_t bytes) {
@@ -102,6 +103,38 @@ bool AbandonHttp(int port, const std::string& request, size_t bytes) {
   setsockopt(connection, SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
   close(connection);
   return sent && answer.size() == bytes;
+}
+
+HeldConnection::HeldConnection(int port) : socket_(Connect(port)) {}
+
+HeldConnection::~HeldConnection() {
+  if (socket_ >= 0) close(socket_);
+}
+
+bool HeldConnection::Send(const std::string& text) { return socket_ >= 0 && SendAll(socket_, text); }
+
+void HeldConnection::EndSending() {
+  if (socket_ >= 0) shutdown(socket_, SHUT_WR);
+}
+
+std::string HeldConnection::Receive(std::chrono::milliseconds wait, const std::string& until) {
+  const auto end = std::chrono::steady_clock::now() + wait;
+  std::string answer;
+  char buffer[65536];
+  while (socket_ >= 0 && !closed_) {
+    if (!until.empty() && answer.size() >= until.size() &&
+        answer.compare(answer.size() - until.size(), until.size(), until) == 0) {
+      break;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd readable{socket_, POLLIN, 0};
+    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
+    const ssize_t count = recv(socket_, buffer, sizeof buffer, 0);
+    closed_ = count <= 0;
+    if (count > 0) answer.append(buffer, static_cast<size_t>(count));
+  }
+  return answer;
 }
 
 }  // namespace vmtest

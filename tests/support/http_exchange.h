@@ -3,6 +3,7 @@
 // server closes the connection.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,5 +27,33 @@ HttpReply ExchangeHttp(int port, const std::string& request);
 // Sends the text, reads `bytes` bytes of the answer and drops the connection at once, as a browser
 // tab that closes does.
 bool AbandonHttp(int port, const std::string& request, size_t bytes);
+
+// The answer as it came, read into an HttpReply.
+HttpReply ParseHttpReply(const std::string& answer);
+
+// A connection that the test holds open and feeds as it likes: idle, a request sent a line at a
+// time, or cut short. Closed when the object ends.
+class HeldConnection {
+ public:
+  explicit HeldConnection(int port);
+  ~HeldConnection();
+  HeldConnection(const HeldConnection&) = delete;
+  HeldConnection& operator=(const HeldConnection&) = delete;
+
+  bool IsOpen() const { return socket_ >= 0; }
+  // False once the server has closed or reset the connection.
+  bool Send(const std::string& text);
+  // Says that nothing more comes, as a client does that has sent all it will.
+  void EndSending();
+  // What the server sends until it closes the connection, what came ends with `until` (when not
+  // empty), or `wait` passes.
+  std::string Receive(std::chrono::milliseconds wait, const std::string& until = "");
+  // The server closed (or reset) the connection: seen by Receive.
+  bool ClosedByServer() const { return closed_; }
+
+ private:
+  int socket_ = -1;
+  bool closed_ = false;
+};
 
 }  // namespace vmtest

@@ -120,6 +120,15 @@ int ServingProcess::Wait(std::chrono::milliseconds wait) {
 
 bool ServingProcess::IsRunning() { return id_ != 0 && waitpid(id_, nullptr, WNOHANG) == 0; }
 
+long long ServingProcess::PeakMemoryKiB() const {
+  std::ifstream status("/proc/" + std::to_string(id_) + "/status");
+  std::string line;
+  while (id_ != 0 && std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+  }
+  return 0;
+}
+
 std::string ServingProcess::ErrorOutput() const {
   std::ifstream file(errorPath_, std::ios::binary);
   std::ostringstream text;

@@ -25,6 +25,8 @@ class ServingProcess {
   int Wait(std::chrono::milliseconds wait);
   bool IsRunning();
   std::string ErrorOutput() const;
+  // The most memory it has held so far (VmHWM), in KiB; 0 once it has exited.
+  long long PeakMemoryKiB() const;
 
  private:
   int id_ = 0;

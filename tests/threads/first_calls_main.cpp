@@ -13,15 +13,18 @@
 #include <utility>
 #include <vector>
 
+#include "fxhost/check/render_threads.h"
 #include "fxhost/ffgl/frame_runner.h"
 #include "fxhost/ffgl/plugin_library.h"
 #include "fxhost/platform/headless_context.h"
 #include "gl/gl.h"
 #include "tests/support/host_fixture.h"
-#include "tests/support/render_threads.h"
 
 namespace vmtest {
 namespace {
+
+using fxhost::Failures;
+using fxhost::RunOnRenderThreads;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;

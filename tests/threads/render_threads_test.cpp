@@ -10,12 +10,15 @@
 #include <string>
 #include <thread>
 
+#include "fxhost/check/render_threads.h"
 #include "tests/support/host_fixture.h"
-#include "tests/support/render_threads.h"
 
 namespace vmtest {
 namespace {
 
+using fxhost::Failures;
+using fxhost::RunOnRenderThreads;
+using fxhost::StartGate;
 using fxhost::FrameRunner;
 using fxhost::Picture;
 

@@ -63,6 +63,24 @@ TEST(ChildProcess, HowAChildEndedAndWhatItSaid) {
   }
 }
 
+// A caller that gives a child only so long to say something: quiet while it says nothing, what it
+// said once it did, the end once its output ended.
+TEST(ChildProcess, OutputReadWithATimeLimit) {
+  ChildProcess child;
+  std::string error;
+  ASSERT_TRUE(child.Start({"sh", "-c", "sleep 0.3; printf x"}, ChildPipe::kFromChild, &error)) << error;
+  std::uint8_t data[8];
+  size_t count = 99;
+  EXPECT_EQ(child.ReadSome(data, sizeof data, std::chrono::milliseconds(20), &count), fxhost::ChildOutput::kQuiet);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(child.ReadSome(data, sizeof data, std::chrono::seconds(10), &count), fxhost::ChildOutput::kArrived);
+  EXPECT_EQ(std::string(data, data + count), "x");
+  EXPECT_EQ(child.ReadSome(data, sizeof data, std::chrono::seconds(10), &count), fxhost::ChildOutput::kEnded);
+  std::string failure;
+  EXPECT_TRUE(child.Finish(&failure)) << failure;
+  EXPECT_TRUE(NoChildren());
+}
+
 TEST(ChildProcess, WritesToAChildThatStoppedReadingFail) {
   ChildProcess child;
   std::string error;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/plugin.h"
@@ -197,6 +199,47 @@ TEST_F(DispatcherTest, AnswersEveryCodeAsItsTableSays) {
     EXPECT_EQ(Send(c.code, c.input, c.named ? instance : nullptr).bits, c.expected) << c.what;
   }
   Deinstantiate(instance);
+}
+
+// A pointer code 18 did not hand out, or one code 19 took back, is never called through: every
+// code that takes an instance answers as for a failure (null for the text answers) and calls
+// nothing.
+TEST_F(DispatcherTest, ForeignAndDestroyedInstancesAreNeverCalledThrough) {
+  CFFGLPlugin* destroyed = Instantiate();
+  Deinstantiate(destroyed);
+  CallLog().clear();
+  alignas(16) static unsigned char foreign[256] = {};
+  const ParamValueArg setAmount{0, MixedFromFloat(0.5f)};
+  const double time = 1.5;
+  const ElementArg element{1, 0};
+  const ElementValueArg setMode{1, 0, 0.5f};
+  const BeatArg beat{128.0f, 0.5f};
+  const HostInfoArg host{"Host", "1.0"};
+  EventListArg events{0, nullptr};
+  char text[8] = {};
+  TextBufferArg textBuffer{0, text, sizeof text};
+  const ProcessOpenGLStruct frame{};
+  const std::pair<FFUInt32, FFMixed> calls[] = {
+      {FF_GET_PARAMETER_DISPLAY, Index(0)},      {FF_SET_PARAMETER, Record(&setAmount)},
+      {FF_GET_PARAMETER, Index(0)},              {FF_GET_INPUT_STATUS, Index(0)},
+      {FF_PROCESS_OPENGL, Record(&frame)},       {FF_SET_TIME, Record(&time)},
+      {FF_CONNECT, kNoInput},                    {FF_DISCONNECT, kNoInput},
+      {FF_RESIZE, Record(&viewport_)},           {FF_GET_NUM_ELEMENTS, Index(1)},
+      {FF_GET_ELEMENT_NAME, Record(&element)},   {FF_GET_ELEMENT_VALUE, Record(&element)},
+      {FF_SET_ELEMENT_VALUE, Record(&setMode)},  {FF_SET_BEAT_INFO, Record(&beat)},
+      {FF_SET_HOST_INFO, Record(&host)},         {FF_SET_SAMPLE_RATE, Index(48000)},
+      {FF_GET_PARAMETER_VISIBILITY, Index(0)},   {FF_GET_PARAMETER_EVENTS, Record(&events)},
+      {FF_ENABLE_PLUGIN_CAP, Index(16)},         {FF_GET_PARAMETER_DISPLAY_NAME, Record(&textBuffer)},
+      {FF_DEINSTANTIATE_GL, kNoInput},
+  };
+  for (FFInstanceID instance : {static_cast<FFInstanceID>(destroyed), static_cast<FFInstanceID>(foreign)}) {
+    for (const auto& [code, input] : calls) {
+      const bool answersText = code == FF_GET_PARAMETER_DISPLAY || code == FF_GET_ELEMENT_NAME;
+      EXPECT_EQ(Send(code, input, instance).bits, answersText ? 0u : kFail) << "code " << code;
+    }
+  }
+  EXPECT_EQ(CallLog(), Log{});
+  EXPECT_EQ(std::count(std::begin(foreign), std::end(foreign), 0), static_cast<long>(sizeof foreign));
 }
 
 TEST_F(DispatcherTest, PointerAnswers) {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "fx/color.h"
+#include "color/hsv.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ TEST(KeyframeTrack, KeysAtOneTimeJumpToTheLater) {
 
 TEST(KeyframeTrack, ColoursMoveByRedGreenBlueAndAlpha) {
   // Red to blue: half way is a dark purple, not the green that a hue halfway would give.
-  const fx::Hsv red = fx::RgbToHsv({1.0f, 0.0f, 0.0f});
-  const fx::Hsv blue = fx::RgbToHsv({0.0f, 0.0f, 1.0f});
+  const color::Hsv red = color::RgbToHsv({1.0f, 0.0f, 0.0f});
+  const color::Hsv blue = color::RgbToHsv({0.0f, 0.0f, 1.0f});
   const KeyframeTrack track{
       "Fill Color",
       kIndex,
@@ -81,7 +81,7 @@ TEST(KeyframeTrack, ColoursMoveByRedGreenBlueAndAlpha) {
                 {0.0f, 0.0f, 1.0f, 0.0f}}}};
   const std::vector<ParamSetting> halfway = fxhost::TrackSettings(track, 1.0);
   ASSERT_EQ(halfway.size(), 4u);
-  const fx::Rgb rgb = fx::HsvToRgb({halfway[0].value, halfway[1].value, halfway[2].value});
+  const color::Rgb rgb = color::HsvToRgb({halfway[0].value, halfway[1].value, halfway[2].value});
   EXPECT_NEAR(rgb.red, 0.5f, 1e-6f);
   EXPECT_NEAR(rgb.green, 0.0f, 1e-6f);
   EXPECT_NEAR(rgb.blue, 0.5f, 1e-6f);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fxhost/text/hex_color.h"
+#include "tests/support/clamping_store.h"
 #include "tests/support/param_description_maker.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::vector<ParamDescription> Params() {
 }
 
 bool Parse(const std::vector<std::string>& texts, ParamSettings* settings, std::string* error) {
-  return fxhost::ParseParamAssignments(texts, Params(), settings, error);
+  return fxhost::ParseParamAssignments(texts, Params(), vmtest::ClampingStore(), settings, error);
 }
 
 struct AcceptedCase {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/clamping_store.h"
 #include "tests/support/param_description_maker.h"
 
 namespace {
@@ -47,7 +48,8 @@ PresetEntry Keys(const std::string& name, std::vector<std::pair<double, std::str
 
 bool Read(const std::vector<PresetEntry>& entries, ParamSettings* settings, std::string* error,
           const std::string& id = "OV03") {
-  return fxhost::ReadPresetSettings(Preset{id, "", entries}, "look.json", Plugin(), settings, error);
+  return fxhost::ReadPresetSettings(Preset{id, "", entries}, "look.json", Plugin(), vmtest::ClampingStore(),
+                                    settings, error);
 }
 
 TEST(PresetSettings, ValuesAndTracksAsSetWouldSendThem) {
@@ -126,7 +128,7 @@ TEST(PresetSettings, SetWinsOverThePresetAndEndsItsTrack) {
                    &settings, &error));
   ParamSettings overrides;
   ASSERT_TRUE(fxhost::ParseParamAssignments({"Top.Crop=0.2", "Fill Color Alpha=0.5"}, Plugin().params,
-                                            &overrides, &error));
+                                            vmtest::ClampingStore(), &overrides, &error));
   fxhost::OverrideSettings(overrides, Plugin().params, &settings);
   ASSERT_EQ(settings.values.size(), 3u);
   EXPECT_EQ(settings.values.back().index, 6u);  // sent last, so it wins
@@ -175,7 +177,8 @@ TEST(PresetSettings, ValuesAreWrittenInTheFormsSetTakes) {
     // Read back, the preset sends exactly the values it was made of.
     ParamSettings settings;
     std::string error;
-    ASSERT_TRUE(fxhost::ReadPresetSettings(preset, "p", Plugin(), &settings, &error)) << error;
+    ASSERT_TRUE(fxhost::ReadPresetSettings(preset, "p", Plugin(), vmtest::ClampingStore(), &settings, &error))
+        << error;
     for (const ParamSetting& setting : settings.values) EXPECT_EQ(setting.value, c.values[setting.index]);
   }
 }

@@ -8,12 +8,17 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "fxhost/command_line/command_options.h"
+#include "fxhost/command_line/render_command.h"
+#include "fxhost/command_line/testpicture_command.h"
 #include "fxhost/presets/preset_settings.h"
 #include "fxhost/preview/page_layout.h"
 #include "fxhost/preview/render_command_line.h"
+#include "tests/support/clamping_store.h"
 #include "tests/support/param_description_maker.h"
 #include "tests/support/scratch_directory.h"
 
@@ -57,7 +62,7 @@ std::map<FFUInt32, float> Held(const std::vector<fxhost::ParamSetting>& values) 
 std::map<FFUInt32, float> HeldAfterSet(const std::vector<std::string>& texts) {
   ParamSettings read;
   std::string error;
-  EXPECT_TRUE(fxhost::ReadSettings(Plugin(), "", texts, &read, &error)) << error;
+  EXPECT_TRUE(fxhost::ReadSettings(Plugin(), vmtest::ClampingStore(), "", texts, &read, &error)) << error;
   return Held(read.values);
 }
 
@@ -74,7 +79,9 @@ TEST(PreviewSettings, SettingsSendWhatTheSameSetSends) {
     PreviewSettings settings;
     std::string error;
     ASSERT_TRUE(fxhost::ApplySets(texts, Plugin(), &settings, &error)) << error;
-    EXPECT_EQ(Held(fxhost::EffectiveSettings(settings, Plugin()).values), HeldAfterSet(texts)) << texts[0];
+    EXPECT_EQ(Held(fxhost::EffectiveSettings(settings, Plugin(), vmtest::ClampingStore()).values),
+              HeldAfterSet(texts))
+        << texts[0];
   }
 }
 
@@ -117,7 +124,7 @@ TEST(PreviewSettings, AMistakeIsFxhostsOwnMessageAndChangesNothing) {
     const PreviewSettings before = settings;
     std::string expected;
     ParamSettings ignored;
-    ASSERT_FALSE(fxhost::ParseParamAssignments(texts, Plugin().params, &ignored, &expected));
+    ASSERT_FALSE(fxhost::ParseParamAssignments(texts, Plugin().params, {}, &ignored, &expected));
     EXPECT_FALSE(fxhost::ApplySets(texts, Plugin(), &settings, &error));
     EXPECT_EQ(error, expected);
     EXPECT_EQ(settings.sets, before.sets);
@@ -131,7 +138,8 @@ TEST(PreviewSettings, ResetsGoBackToThePluginsDefaults) {
                                 Plugin(), &settings, &error));
   ASSERT_TRUE(fxhost::ResetParam("Shape", Plugin(), &settings, &error)) << error;
   ASSERT_TRUE(fxhost::ResetParam("Fill Color", Plugin(), &settings, &error)) << error;
-  const std::map<FFUInt32, float> held = Held(fxhost::EffectiveSettings(settings, Plugin()).values);
+  const std::map<FFUInt32, float> held =
+      Held(fxhost::EffectiveSettings(settings, Plugin(), vmtest::ClampingStore()).values);
   const std::map<FFUInt32, float> expected = {{0, 0.4f}, {2, 0.0f}, {3, 0.0f}, {4, 0.0f},
                                               {5, 0.0f}, {6, 1.0f}, {7, 90.0f}};
   EXPECT_EQ(held, expected);
@@ -143,7 +151,7 @@ TEST(PreviewSettings, ResetsGoBackToThePluginsDefaults) {
   fxhost::ResetAll(&settings);
   EXPECT_TRUE(settings.presetName.empty());
   EXPECT_TRUE(settings.sets.empty());
-  EXPECT_TRUE(fxhost::EffectiveSettings(settings, Plugin()).values.empty());
+  EXPECT_TRUE(fxhost::EffectiveSettings(settings, Plugin(), vmtest::ClampingStore()).values.empty());
 }
 
 TEST(PreviewSettings, UploadedPresetsReadAsPresetFilesAndReplaceTheSettings) {
@@ -163,17 +171,19 @@ TEST(PreviewSettings, UploadedPresetsReadAsPresetFilesAndReplaceTheSettings) {
     std::ofstream(path) << text;
     ParamSettings fromFile;
     std::string fileError;
-    const bool fileRead = fxhost::ReadSettings(Plugin(), path, {}, &fromFile, &fileError);
+    const bool fileRead =
+        fxhost::ReadSettings(Plugin(), vmtest::ClampingStore(), path, {}, &fromFile, &fileError);
     PreviewSettings settings;
     std::string error;
     ASSERT_TRUE(fxhost::ApplySets({"Invert.Mask=on"}, Plugin(), &settings, &error));
-    EXPECT_EQ(fxhost::LoadPreset(text, path, Plugin(), &settings, &error), fileRead) << text;
+    std::shared_ptr<const fxhost::Preset> preset;
+    EXPECT_EQ(fxhost::ReadPreviewPreset(text, path, Plugin(), &preset, &error), fileRead) << text;
     if (!fileRead) {
       EXPECT_EQ(error, fileError);
-      EXPECT_EQ(settings.sets, std::vector<std::string>{"Invert.Mask=on"});
       continue;
     }
-    const ParamSettings loaded = fxhost::EffectiveSettings(settings, Plugin());
+    fxhost::UsePreset(preset, path, &settings);
+    const ParamSettings loaded = fxhost::EffectiveSettings(settings, Plugin(), vmtest::ClampingStore());
     EXPECT_TRUE(settings.sets.empty());
     EXPECT_EQ(Held(loaded.values), Held(fromFile.values));
     EXPECT_EQ(loaded.tracks.size(), fromFile.tracks.size());
@@ -181,6 +191,43 @@ TEST(PreviewSettings, UploadedPresetsReadAsPresetFilesAndReplaceTheSettings) {
   }
 }
 
+// The words of a command line as a POSIX shell splits them: double quotes hold spaces, a backslash
+// in them keeps the next character; commands joined by "&&" come apart.
+std::vector<std::vector<std::string>> ShellCommands(const std::string& line) {
+  std::vector<std::vector<std::string>> commands(1);
+  std::string word;
+  bool quoted = false;
+  bool inWord = false;
+  const auto endWord = [&] {
+    if (inWord && word == "&&") {
+      commands.emplace_back();
+    } else if (inWord) {
+      commands.back().push_back(word);
+    }
+    word.clear();
+    inWord = false;
+  };
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '\\' && i + 1 < line.size()) {
+      word += line[++i];
+    } else if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (c == ' ' && !quoted) {
+      endWord();
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  endWord();
+  return commands;
+}
+
+// The line names the preset, the settings and the frame, and every command in it reads as the
+// command's own table reads it, with the values the preview was given: an option renamed in a
+// table cannot break the copied command unnoticed.
 TEST(RenderCommandLine, NamesThePresetTheSettingsAndTheFrame) {
   PreviewSettings settings;
   settings.presetName = "my look.json";
@@ -191,27 +238,67 @@ TEST(RenderCommandLine, NamesThePresetTheSettingsAndTheFrame) {
     std::string line;
   };
   const std::vector<Case> cases = {
-      {{"build/Olvanworks Veilmark4.so", "clip.mp4", "", true},
+      {{"build/Olvanworks Veilmark4.so", "clip.mp4", "", "", true},
        5,
        "fxhost render \"build/Olvanworks Veilmark4.so\" --in \"clip.mp4\" --out preview.png --preset \"my "
        "look.json\" --set \"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\" --frames 6"},
-      {{"p.so", "in.png", "960x540"},
+      {{"p.so", "in.png", "960x540", ""},
        0,
        "fxhost render \"p.so\" --in \"in.png\" --out preview.png --size 960x540 --preset \"my look.json\" "
        "--set "
        "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
-      {{"p.so", "clip.mkv", "", true},
+      {{"p.so", "clip.mkv", "", "", true},
        0,
        "fxhost render \"p.so\" --in \"clip.mkv\" --out preview.png --preset \"my look.json\" --set "
        "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\" --frames 1"},
-      {{"p.so", "", "320x180"},
+      {{"p.so", "", "320x180", ""},
        1,
        "fxhost testpicture --out test_picture.png --size 320x180 && fxhost render \"p.so\" --in "
        "\"test_picture.png\" --out preview.png --preset \"my look.json\" --set \"Shape=Circle\" --set \"Blur "
        "Tint=\\\"\\$x\\`\\\\\" --frames 2"},
+      {{"p.so", "", "8192x8192", "3G"},
+       0,
+       "fxhost testpicture --out test_picture.png --size 8192x8192 --max-memory 3G && fxhost render \"p.so\" "
+       "--in \"test_picture.png\" --out preview.png --max-memory 3G --preset \"my look.json\" --set "
+       "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
+      // A source takes no --in: the test picture gave it only its size.
+      {{"p.so", "", "320x180", "", false, true},
+       1,
+       "fxhost render \"p.so\" --out preview.png --size 320x180 --preset \"my look.json\" --set "
+       "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\" --frames 2"},
   };
-  for (const Case& test : cases)
-    EXPECT_EQ(fxhost::RenderCommandLine(test.facts, settings, test.frame), test.line);
+  for (const Case& test : cases) {
+    const std::string line = fxhost::RenderCommandLine(test.facts, settings, test.frame);
+    EXPECT_EQ(line, test.line);
+    for (const std::vector<std::string>& words : ShellCommands(line)) {
+      ASSERT_GE(words.size(), 2u) << line;
+      ASSERT_EQ(words[0], "fxhost") << line;
+      const fxhost::Command& command =
+          words[1] == "render" ? fxhost::RenderCommand() : fxhost::TestPictureCommand();
+      EXPECT_EQ(words[1], command.name) << line;
+      fxhost::CommandOptions options;
+      std::string error;
+      ASSERT_TRUE(fxhost::ParseCommandOptions(std::vector<std::string>(words.begin() + 2, words.end()),
+                                              command.operands, command.options, &options, &error))
+          << line << "\n"
+          << error;
+      EXPECT_EQ(options.Value("--max-memory"), test.facts.maxMemory) << line;
+      const bool testPicture = test.facts.inPath.empty() && !test.facts.source;
+      if (command.name == std::string("testpicture")) {
+        EXPECT_EQ(options.Value("--size"), test.facts.size) << line;
+        continue;
+      }
+      EXPECT_EQ(options.operands, std::vector<std::string>{test.facts.pluginPath}) << line;
+      EXPECT_EQ(options.Values("--in"),
+                test.facts.source
+                    ? std::vector<std::string>()
+                    : std::vector<std::string>{testPicture ? "test_picture.png" : test.facts.inPath})
+          << line;
+      EXPECT_EQ(options.Value("--size"), testPicture ? "" : test.facts.size) << line;
+      EXPECT_EQ(options.Value("--preset"), settings.presetName) << line;
+      EXPECT_EQ(options.Values("--set"), settings.sets) << line;
+    }
+  }
 }
 
 TEST(PageLayout, ControlsFollowThePluginsGroupsAndOrderWithColoursAsOne) {

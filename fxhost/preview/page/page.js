@@ -17,6 +17,7 @@ const page = {
   frameUrl: null,
   inputFrame: -1,      // the input frame the "before" picture shows
   playing: null,       // {startFrame, startTime, lastFrame} while playing
+  savedUrl: null,      // the last preset saved, as a blob: URL
 };
 
 // The page's own record of each change's time to its picture, with the time fxhost took to draw
@@ -128,9 +129,15 @@ function sliderStep(param) {
   return String(10 ** Math.floor(Math.log10(span / kSliderSteps)));
 }
 
-// Never overwrite what the user is typing.
+// What the user is typing is never overwritten; once it is sent (Enter, or leaving the field) the
+// field shows what the plugin took, clamped as the plugin clamped it.
+function watchTyping(field) {
+  field.addEventListener("input", () => { field.dataset.typing = "yes"; });
+  field.addEventListener("change", () => { delete field.dataset.typing; });
+}
+
 function isEditing(input) {
-  return document.activeElement === input && input.type !== "range" && input.type !== "checkbox";
+  return input.dataset.typing === "yes";
 }
 
 function numberControl(param, position) {
@@ -139,6 +146,7 @@ function numberControl(param, position) {
   const label = labelFor(slider, param.name);
   field.setAttribute("aria-labelledby", label.id);
   field.dataset.param = param.name;
+  watchTyping(field);
   slider.addEventListener("input", () => {
     field.value = slider.value;
     queueSet(param.name, `${param.name}=${slider.value}`);
@@ -402,6 +410,24 @@ async function copyCommand() {
   }
 }
 
+// The preset of the settings shown, as fxhost preset writes it, downloaded; or why it cannot be.
+async function savePreset() {
+  try {
+    const response = await fetch("preset");
+    const text = await response.text();
+    if (!response.ok) throw new Error(text.trim());
+    if (page.savedUrl) URL.revokeObjectURL(page.savedUrl);
+    page.savedUrl = URL.createObjectURL(new Blob([text], {type: "application/json"}));
+    const link = element("a", {href: page.savedUrl, download: "preset.json", hidden: true});
+    document.body.append(link);
+    link.click();
+    link.remove();
+    showMessage("");
+  } catch (failure) {
+    showMessage(`the preset was not saved: ${failure.message}`);
+  }
+}
+
 async function loadPreset(input) {
   const file = input.files[0];
   if (!file) return;
@@ -413,6 +439,9 @@ function wireTools() {
   byId("compare").addEventListener("change", showBefore);
   byId("reset-all").addEventListener("click", () => queuePost("reset", JSON.stringify({all: true})));
   byId("copy").addEventListener("click", copyCommand);
+  byId("save").addEventListener("click", savePreset);
+  // A button, so that the keyboard reaches it, opens the file input's chooser.
+  byId("load-preset").addEventListener("click", () => byId("load").click());
   byId("load").addEventListener("change", () => loadPreset(byId("load")));
   byId("play").addEventListener("click", togglePlay);
   byId("timeline").addEventListener("input", () => {

@@ -1,11 +1,11 @@
-#include "tests/support/render_threads.h"
+#include "fxhost/check/render_threads.h"
 
 #include <thread>
 
 #include "fxhost/platform/gl_entry_points.h"
 #include "fxhost/platform/headless_context.h"
 
-namespace vmtest {
+namespace fxhost {
 namespace {
 
 // The host's own GL entry points, loaded once with the calling thread's context current.
@@ -13,12 +13,12 @@ bool LoadHostEntryPointsOnce(std::string* error) {
   static std::once_flag once;
   static bool loaded = false;
   static std::string loadError;
-  std::call_once(once, [] { loaded = fxhost::LoadGlEntryPoints(&loadError); });
+  std::call_once(once, [] { loaded = LoadGlEntryPoints(&loadError); });
   if (!loaded) *error = loadError;
   return loaded;
 }
 
-bool MakeThreadContext(fxhost::HeadlessContext& context, std::string* error) {
+bool MakeThreadContext(HeadlessContext& context, std::string* error) {
   return context.Create(4, 1, error) && LoadHostEntryPointsOnce(error);
 }
 
@@ -51,7 +51,7 @@ void RunOnRenderThreads(int threads, Failures& failures, const std::function<voi
   std::vector<std::thread> running;
   for (int thread = 0; thread < threads; ++thread) {
     running.emplace_back([&, thread] {
-      fxhost::HeadlessContext context;
+      HeadlessContext context;
       std::string error;
       const bool ready = MakeThreadContext(context, &error);
       if (!ready) failures.Add("thread " + std::to_string(thread) + ": " + error);
@@ -63,4 +63,4 @@ void RunOnRenderThreads(int threads, Failures& failures, const std::function<voi
   for (std::thread& thread : running) thread.join();
 }
 
-}  // namespace vmtest
+}  // namespace fxhost

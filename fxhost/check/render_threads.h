@@ -1,7 +1,6 @@
-// Hosts with several render threads, as the thread tests play them: work run on several
-// threads at once, each with a GL context of its own (as each render thread of a host has),
-// a gate that releases them at the same moment, and failures gathered from all of them.
-// Nothing here uses gtest, so that a test program of its own can run it in a fresh process.
+// Hosts with several render threads, as fxhost check and the thread tests play them: work run on
+// several threads at once, each with a GL context of its own (as each render thread of a host
+// has), a gate that releases them at the same moment, and failures gathered from all of them.
 #pragma once
 
 #include <atomic>
@@ -10,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vmtest {
+namespace fxhost {
 
 // Failures reported by any thread.
 class Failures {
@@ -43,4 +42,4 @@ class StartGate {
 // function that passes a gate of its own must pass it on every path.
 void RunOnRenderThreads(int threads, Failures& failures, const std::function<void(int thread)>& work);
 
-}  // namespace vmtest
+}  // namespace fxhost

@@ -1,11 +1,9 @@
-#include "fx/color.h"
+#include "color/hsv.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "fx/clamp.h"
-
-namespace fx {
+namespace color {
 namespace {
 
 // Below this a colour has no hue (grey) or no saturation (black).
@@ -21,7 +19,7 @@ float HueOf(const Rgb& rgb, float maximum, float delta) {
 
 float Channel(float fraction, float offset, const Hsv& hsv) {
   const float k = std::fmod(6.0f * fraction + offset, 6.0f);
-  const float t = Clamp01(std::fabs(k - 3.0f) - 1.0f);
+  const float t = std::clamp(std::fabs(k - 3.0f) - 1.0f, 0.0f, 1.0f);
   return hsv.value * ((1.0f - hsv.saturation) + hsv.saturation * t);
 }
 
@@ -43,4 +41,4 @@ Rgb HsvToRgb(const Hsv& hsv) {
   return {Channel(fraction, 0.0f, hsv), Channel(fraction, 4.0f, hsv), Channel(fraction, 2.0f, hsv)};
 }
 
-}  // namespace fx
+}  // namespace color

@@ -1,7 +1,7 @@
 // A census of the GL objects that exist in the current context, found by asking GL about every
 // name up to a limit, per kind. Two censuses taken around some work show what it left behind,
-// whatever call made it. (A framebuffer, vertex array or transform feedback name counts only
-// once it has been bound; the object ledger counts the names that never were.)
+// whatever code made it. (A framebuffer, vertex array or transform feedback name counts only
+// once it has been bound.)
 #pragma once
 
 #include <map>
@@ -10,7 +10,7 @@
 
 #include "gl/gl.h"
 
-namespace vmtest {
+namespace fxhost {
 
 struct GlNameCensus {
   // Kind name ("texture", "program"...) to the names that exist.
@@ -22,4 +22,4 @@ struct GlNameCensus {
 
 GlNameCensus TakeGlNameCensus(GLuint highestName = 4096);
 
-}  // namespace vmtest
+}  // namespace fxhost

@@ -1,4 +1,4 @@
-#include "fx/color.h"
+#include "color/hsv.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@ constexpr float kTolerance = 1e-6f;
 
 struct ColourCase {
   const char* label;
-  fx::Rgb rgb;
-  fx::Hsv hsv;
+  color::Rgb rgb;
+  color::Hsv hsv;
 };
 
-void ExpectRgbNear(const fx::Rgb& actual, const fx::Rgb& expected) {
+void ExpectRgbNear(const color::Rgb& actual, const color::Rgb& expected) {
   EXPECT_NEAR(actual.red, expected.red, kTolerance);
   EXPECT_NEAR(actual.green, expected.green, kTolerance);
   EXPECT_NEAR(actual.blue, expected.blue, kTolerance);
@@ -38,7 +38,7 @@ TEST(RgbToHsv, KnownColours) {
   };
   for (const ColourCase& c : cases) {
     SCOPED_TRACE(c.label);
-    const fx::Hsv hsv = fx::RgbToHsv(c.rgb);
+    const color::Hsv hsv = color::RgbToHsv(c.rgb);
     EXPECT_NEAR(hsv.hue, c.hsv.hue, kTolerance);
     EXPECT_NEAR(hsv.saturation, c.hsv.saturation, kTolerance);
     EXPECT_FLOAT_EQ(hsv.value, c.hsv.value);
@@ -61,7 +61,7 @@ TEST(HsvToRgb, KnownColours) {
   };
   for (const ColourCase& c : cases) {
     SCOPED_TRACE(c.label);
-    ExpectRgbNear(fx::HsvToRgb(c.hsv), c.rgb);
+    ExpectRgbNear(color::HsvToRgb(c.hsv), c.rgb);
   }
 }
 
@@ -71,8 +71,8 @@ TEST(ColourConversion, RoundTripThroughHsvKeepsTheColour) {
     for (float green : levels) {
       for (float blue : levels) {
         SCOPED_TRACE(testing::Message() << red << ", " << green << ", " << blue);
-        const fx::Rgb rgb{red, green, blue};
-        ExpectRgbNear(fx::HsvToRgb(fx::RgbToHsv(rgb)), rgb);
+        const color::Rgb rgb{red, green, blue};
+        ExpectRgbNear(color::HsvToRgb(color::RgbToHsv(rgb)), rgb);
       }
     }
   }

@@ -1,21 +1,27 @@
+#include "fxhost/command_line/preview_run.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "fxhost/command_line/command.h"
+#include "fxhost/command_line/command_help.h"
 #include "fxhost/command_line/preview_command.h"
-#include "fxhost/command_line/preview_serve.h"
 #include "fxhost/command_line/session_options.h"
 #include "fxhost/pictures/file_kind.h"
+#include "fxhost/pictures/png_file.h"
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/pictures/test_picture.h"
 #include "fxhost/platform/interruption.h"
 #include "fxhost/preview/preview_renderer.h"
 #include "fxhost/preview/preview_server.h"
+#include "fxhost/rendering/render_inputs.h"
 
 namespace fxhost {
 namespace {
@@ -24,15 +30,52 @@ namespace {
 constexpr std::uint64_t kClipCacheBytes = std::uint64_t{4} << 30;
 // How soon the render thread notices Ctrl-C or SIGTERM when no change comes.
 constexpr std::chrono::milliseconds kInterruptionCheck{100};
-constexpr const char* kPrefix = "fxhost preview: ";
+
+int OutputSide(int given, int input) { return given > 0 ? given : input; }
+
+// False, with *error set, when drawing frames of an input of the size at the frame's size passes
+// the budget; `picture` adds what decoding the input's PNG takes.
+bool CheckDrawing(const std::string& input, int width, int height, const PreviewArguments& arguments,
+                  const PngFile* picture, std::string* error) {
+  const int outputWidth = OutputSide(arguments.width, width);
+  const int outputHeight = OutputSide(arguments.height, height);
+  const std::uint64_t drawing = DrawingBytesFor(width, height, outputWidth, outputHeight);
+  return CheckBudget(picture != nullptr ? InputPictureBytes(*picture, drawing) : drawing,
+                     arguments.memoryBudget,
+                     "previewing " + input + " at " + SizeText(outputWidth, outputHeight), error);
+}
+
+// The --in picture, decoded once its decoding and drawing were held to the budget; straight alpha.
+bool OpenPicture(const RenderSession& session, const std::string& path, const PreviewArguments& arguments,
+                 PreviewInput* input, std::string* note, std::string* error) {
+  PngFile file;
+  Picture picture;
+  std::string damage;
+  if (!ReadPngFile(path, &file, error) || !CheckPngSize(file, session.MaxSide(), error) ||
+      !CheckDrawing(InputPictureText(file), static_cast<int>(file.width), static_cast<int>(file.height),
+                    arguments, &file, error) ||
+      !DecodePng(file, &picture, &damage, error)) {
+    return false;
+  }
+  if (!damage.empty()) {
+    *error = "'" + path + "' is damaged: " + damage;
+    return false;
+  }
+  *note = AnimationNote(file);
+  input->UsePicture(std::move(picture));
+  return true;
+}
 
 // --in as it is: a picture, a clip's frames, or the test picture at --size.
 bool OpenInput(const RenderSession& session, const std::string& path, const PreviewArguments& arguments,
                PreviewInput* input, std::string* note, std::string* error) {
   if (path.empty()) {
-    const int width = arguments.width > 0 ? arguments.width : kTestPictureWidth;
-    const int height = arguments.height > 0 ? arguments.height : kTestPictureHeight;
-    if (!session.CheckSize("the test picture", width, height, error)) return false;
+    const int width = OutputSide(arguments.width, kTestPictureWidth);
+    const int height = OutputSide(arguments.height, kTestPictureHeight);
+    if (!session.CheckSize("the test picture", width, height, error) ||
+        !CheckDrawing("the test picture", width, height, arguments, nullptr, error)) {
+      return false;
+    }
     input->UsePicture(MakeTestPicture(width, height));
     return true;
   }
@@ -40,15 +83,12 @@ bool OpenInput(const RenderSession& session, const std::string& path, const Prev
     *error = "cannot read '" + path + "': " + std::strerror(errno);
     return false;
   }
-  if (IsPngFile(path)) {
-    Picture picture;
-    if (!ReadPng(path, session.MaxSide(), &picture, error)) return false;
-    input->UsePicture(std::move(picture));
-    return true;
-  }
+  if (IsPngFile(path)) return OpenPicture(session, path, arguments, input, note, error);
   ClipInfo info;
   return ProbeClip(path, &info, error) &&
          session.CheckSize("the clip's picture", info.width, info.height, error) &&
+         CheckDrawing("the " + SizeText(info.width, info.height) + " clip '" + path + "'", info.width,
+                      info.height, arguments, nullptr, error) &&
          input->UseClip(path, info, kClipCacheBytes, note, error);
 }
 
@@ -56,7 +96,11 @@ bool OpenInput(const RenderSession& session, const std::string& path, const Prev
 bool FirstSettings(const PluginDescription& description, const CommandOptions& options,
                    PreviewSettings* first, std::string* error) {
   first->presetName = options.Value(kPresetOption.name);
-  if (!first->presetName.empty() && !ReadPresetFile(first->presetName, &first->preset, error)) return false;
+  if (!first->presetName.empty()) {
+    Preset preset;
+    if (!ReadPresetFile(first->presetName, &preset, error)) return false;
+    first->preset = std::make_shared<const Preset>(std::move(preset));
+  }
   return ApplySets(options.Values(kSetOption.name), description, first, error);
 }
 
@@ -88,7 +132,8 @@ struct Preview {
 
 bool Open(const CommandOptions& options, const PreviewArguments& arguments, Preview* preview,
           PreviewSettings* first, std::string* note, std::string* error) {
-  preview->facts = CommandFacts{options.operands[0], options.Value("--in"), options.Value("--size")};
+  preview->facts =
+      CommandFacts{options.operands[0], arguments.inPath, arguments.sizeText, arguments.memoryText};
   // Without --in, the test picture is the input of a plugin that takes one, and a source's size.
   preview->facts.source = preview->facts.inPath.empty() && MostInputs(preview->session.Description()) == 0;
   if (!CheckChainInputs(preview->session, preview->facts.source ? 0 : 1,
@@ -98,8 +143,8 @@ bool Open(const CommandOptions& options, const PreviewArguments& arguments, Prev
     return false;
   }
   preview->facts.clip = preview->input.IsClip();
-  const int width = arguments.width > 0 ? arguments.width : preview->input.Width();
-  const int height = arguments.height > 0 ? arguments.height : preview->input.Height();
+  const int width = OutputSide(arguments.width, preview->input.Width());
+  const int height = OutputSide(arguments.height, preview->input.Height());
   return preview->session.CheckSize("an output", width, height, error) &&
          preview->renderer.Open(preview->session, preview->input, preview->facts, width, height, error) &&
          preview->server.Bind(arguments.address, arguments.port, error);
@@ -114,9 +159,8 @@ void Close(Preview* preview) {
 }
 
 PageFacts FactsOfPage(const PreviewInput& input, const PreviewArguments& arguments) {
-  return PageFacts{input.Width(), input.Height(), input.IsClip(),
-                   arguments.width > 0 ? arguments.width : input.Width(),
-                   arguments.height > 0 ? arguments.height : input.Height()};
+  return PageFacts{input.Width(), input.Height(), input.IsClip(), OutputSide(arguments.width, input.Width()),
+                   OutputSide(arguments.height, input.Height())};
 }
 
 // What the plugin prints to standard output while it loads and draws its first frame goes to
@@ -146,49 +190,56 @@ int OpenPreview(const CommandOptions& options, const PreviewArguments& arguments
   std::string note;
   std::string error;
   if (!Open(options, arguments, preview, first, &note, &error)) {
-    said << kPrefix << error << "\n";
+    said << Prefix(PreviewCommand()) << error << "\n";
     return WasInterrupted() ? kExitInterrupted : kExitFailure;
   }
-  if (!note.empty()) said << kPrefix << note << "\n";
+  if (!note.empty()) said << Prefix(PreviewCommand()) << note << "\n";
   preview->board.Publish(preview->renderer.Render(*first));
   return kExitSuccess;
+}
+
+// Serves the page and draws the settings it sends until Ctrl-C or SIGTERM.
+void Serve(const PreviewArguments& arguments, const PreviewSettings& first, const std::string& said,
+           Preview* preview, std::ostream& out, std::ostream& err) {
+  SettingsMailbox mailbox(first);
+  const PreviewContext context{RequestGuard{MakeToken(), arguments.address.text},
+                               &preview->session.Description(),
+                               &preview->input,
+                               FactsOfPage(preview->input, arguments),
+                               &mailbox,
+                               &preview->board};
+  preview->server.Start(&context);
+  out << PageAddress(arguments.address.text, preview->server.Port(), context.guard.token) << std::endl;
+  err << said;
+  if (!arguments.address.loopback) {
+    err << Prefix(PreviewCommand()) << "serving on " << arguments.address.text
+        << ", which other machines may reach: whoever has the address above can see the frames and change "
+           "the settings\n";
+  }
+  RenderUntilInterrupted(mailbox, &preview->renderer, &preview->board, first.version);
+  Close(preview);
 }
 
 }  // namespace
 
 int ServePreview(const CommandOptions& options, const PreviewArguments& arguments, std::ostream& out,
                  std::ostream& err) {
+  // A frame or a request that holds the preview a second past the signal ends it without waiting.
   CatchInterruptions();
   Preview preview;
   PreviewSettings first;
   std::ostringstream said;
   const int kept = SetStandardOutputAside();
-  const int status = OpenPreview(options, arguments, &preview, &first, said);
+  int status = OpenPreview(options, arguments, &preview, &first, said);
   PutStandardOutputBack(kept);
-  if (status != kExitSuccess) {
-    Close(&preview);
-    err << said.str();
-    return status;
+  if (status == kExitSuccess && WasInterrupted()) {
+    said << Prefix(PreviewCommand()) << "interrupted before the page was served\n";
+    status = kExitInterrupted;
   }
-  SettingsMailbox mailbox(first);
-  const PreviewContext context{RequestGuard{MakeToken(), arguments.address},
-                               &preview.session.Description(),
-                               &preview.input,
-                               FactsOfPage(preview.input, arguments),
-                               &mailbox,
-                               &preview.board};
-  preview.server.Start(&context);
-  out << PageAddress(arguments.address, preview.server.Port(), context.guard.token) << std::endl;
-  err << said.str();
-  if (arguments.address != kLoopbackAddress) {
-    err << kPrefix << "serving on " << arguments.address
-        << ", which other machines may reach: whoever has the address above can see the frames and change "
-           "the settings\n";
-  }
-  RenderUntilInterrupted(mailbox, &preview.renderer, &preview.board, first.version);
-  Close(&preview);
-  err << kPrefix << "stopped\n";
-  return kExitSuccess;
+  if (status != kExitSuccess) Close(&preview);
+  if (status == kExitSuccess) Serve(arguments, first, said.str(), &preview, out, err);
+  err << (status == kExitSuccess ? Prefix(PreviewCommand()) + "stopped\n" : said.str());
+  return status;
 }
 
 }  // namespace fxhost
