@@ -26,6 +26,7 @@ fxhost/clips        fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/
 fxhost/ffgl         fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/ color/ gl/ host/  the FFGL host side knows no preset, sheet or command
 fxhost/presets      fxhost/presets/ fxhost/ffgl/ fxhost/platform/ fxhost/text/ color/  presets know no sheet or command
 fxhost/check        fxhost/check/ fxhost/ffgl/ fxhost/pictures/ fxhost/platform/ fxhost/text/ gl/ host/  the check knows no preset, sheet or command
+fxhost/rendering    fxhost/rendering/ fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/ fxhost/options/  renders are planned and run knowing no command, only the names of the options they speak of
 fxhost/gallery      fxhost/gallery/ fxhost/presets/ fxhost/ffgl/ fxhost/pictures/ fxhost/platform/ fxhost/text/  sheets know no command
 fxhost/preview      fxhost/preview/ fxhost/presets/ fxhost/ffgl/ fxhost/clips/ fxhost/pictures/ fxhost/platform/ fxhost/text/ fxhost/options/  the page and its server know no command, only the options its copied command names
 fxhost/command_line fxhost/                                  the commands stand on every room of the host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fxhost/options/shared_options.h"
 #include "fxhost/text/closest_names.h"
 #include "fxhost/text/number_text.h"
 
@@ -46,12 +47,12 @@ bool CheckComplete(const std::vector<std::string>& operandNames,
 
 }  // namespace
 
-std::string CommandOptions::Value(const std::string& name, const std::string& fallback) const {
+std::string OptionValues::Value(const std::string& name, const std::string& fallback) const {
   const auto found = values.find(name);
   return found == values.end() ? fallback : found->second.back();
 }
 
-std::vector<std::string> CommandOptions::Values(const std::string& name) const {
+std::vector<std::string> OptionValues::Values(const std::string& name) const {
   const auto found = values.find(name);
   return found == values.end() ? std::vector<std::string>() : found->second;
 }
@@ -84,11 +85,18 @@ bool ParseCommandOptions(const std::vector<std::string>& words, const std::vecto
       *error = "option '" + word + "' needs a value (" + description->value + ")";
       return false;
     }
-    if (!description->repeatable && options->Has(word)) {
-      *error = "option '" + word + "' is given more than once";
+    if (word == kThenOption.name) {
+      options->then.push_back(ChainedPlugin{{}, words[++i]});
+      continue;
+    }
+    OptionValues* owner = options;
+    if (description->ofPlugin && !options->then.empty()) owner = &options->then.back();
+    if (!description->repeatable && owner->Has(word)) {
+      *error = "option '" + word + "' is given more than once" +
+               (owner != options ? std::string(" to one plugin") : std::string());
       return false;
     }
-    options->values[word].push_back(words[++i]);
+    owner->values[word].push_back(words[++i]);
   }
   return CheckComplete(operandNames, descriptions, *options, error);
 }

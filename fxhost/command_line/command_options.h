@@ -10,10 +10,8 @@
 
 namespace fxhost {
 
-struct CommandOptions {
-  std::vector<std::string> operands;
+struct OptionValues {
   std::map<std::string, std::vector<std::string>> values;  // option name -> values in given order
-  bool helpAsked = false;                                  // "--help" or "-h" among the options
 
   bool Has(const std::string& name) const { return values.count(name) != 0; }
   // The value of a single option, or the fallback when it is absent.
@@ -22,10 +20,21 @@ struct CommandOptions {
   std::vector<std::string> Values(const std::string& name) const;
 };
 
+// A plugin after --then, with its own options.
+struct ChainedPlugin : OptionValues {
+  std::string path;
+};
+
+struct CommandOptions : OptionValues {
+  std::vector<std::string> operands;
+  std::vector<ChainedPlugin> then;  // the plugins after the first, in order
+  bool helpAsked = false;           // "--help" or "-h" among the options
+};
+
 // Every option but a flag takes exactly one value. False, with *error set, for an option not in the table
 // (offering the closest names), an option without its value, a non-repeatable option given
-// twice, a required option missing or the wrong number of operands. A help request ends the
-// reading at once with true and helpAsked set.
+// twice (to one plugin, for a plugin's own), a required option missing or the wrong number of
+// operands. A help request ends the reading at once with true and helpAsked set.
 bool ParseCommandOptions(const std::vector<std::string>& words, const std::vector<std::string>& operandNames,
                          const std::vector<OptionDescription>& descriptions, CommandOptions* options,
                          std::string* error);

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "fxhost/command_line/command_help.h"
-#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/command_line/session_options.h"
+#include "fxhost/ffgl/frame_chain.h"
 #include "fxhost/ffgl/render_job.h"
 #include "fxhost/gallery/contact_sheet.h"
 #include "fxhost/gallery/gallery_cells.h"
@@ -12,13 +13,17 @@
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/memory_budget.h"
 #include "fxhost/pictures/png_io.h"
+#include "fxhost/pictures/test_picture.h"
 #include "fxhost/platform/output_path.h"
 
 namespace fxhost {
 namespace {
 
 const OptionDescription kInOption{
-    "--in", "PICTURE.png", "the picture: any PNG, sides up to the OpenGL context's largest texture", true};
+    "--in", "PICTURE.png",
+    "the picture: any PNG, sides up to the OpenGL context's largest texture; given once per input the "
+    "plugin takes: once for an effect, not at all for a source, twice for a mixer",
+    false, true};
 
 const OptionDescription kOutOption{
     "--out", "SHEET.png", "where the sheet goes, a name ending in .png; it appears whole or not at all",
@@ -42,8 +47,9 @@ const OptionDescription kCellOption{
     "the size of each cell, sides 1 to 2048 (default 320 wide at the frame's aspect); frames keep their "
     "aspect inside it"};
 
-const OptionDescription kSizeOption{"--size", "WxH",
-                                    "the size each frame is rendered at (default: the picture's size)"};
+const OptionDescription kSizeOption{
+    "--size", "WxH",
+    "the size each frame is rendered at (default: the first picture's size; for a source 1280x720)"};
 
 constexpr int kDefaultSteps = 5;
 constexpr int kDefaultCellWidth = 320;
@@ -113,20 +119,27 @@ bool PlanGallery(const RenderSession& session, const CommandOptions& options,
   return session.CheckSize("the sheet", plan->layout.width, plan->layout.height, error);
 }
 
-// The picture's decoding, or the drawing of a frame and the sheet, whichever takes more.
-bool CheckGalleryMemory(const PngFile& input, const GalleryPlan& plan, std::uint64_t budget,
+// Each picture's decoding, or the drawing of a frame and the sheet, whichever takes more.
+bool CheckGalleryMemory(const std::vector<PngFile>& inputs, const GalleryPlan& plan, std::uint64_t budget,
                         std::string* error) {
-  const std::uint64_t drawing = DrawingBytes(std::uint64_t{input.width} * input.height,
-                                             std::uint64_t(PaddedSide(static_cast<int>(input.width))) *
-                                                 PaddedSide(static_cast<int>(input.height)),
-                                             std::uint64_t(plan.renderWidth) * plan.renderHeight) +
-                                SheetBytes(std::uint64_t(plan.layout.width) * plan.layout.height);
-  return CheckBudget(InputPictureBytes(input, drawing), budget,
-                     "a gallery of " + InputPictureText(input) + " with frames of " +
-                         std::to_string(plan.renderWidth) + " x " + std::to_string(plan.renderHeight) +
-                         " on a sheet of " + std::to_string(plan.layout.width) + " x " +
-                         std::to_string(plan.layout.height),
-                     error);
+  const std::uint64_t sheet = SheetBytes(std::uint64_t(plan.layout.width) * plan.layout.height);
+  const std::uint64_t frame = std::uint64_t(plan.renderWidth) * plan.renderHeight;
+  const std::string frames = "frames of " + std::to_string(plan.renderWidth) + " x " +
+                             std::to_string(plan.renderHeight) + " on a sheet of " +
+                             std::to_string(plan.layout.width) + " x " + std::to_string(plan.layout.height);
+  if (inputs.empty())
+    return CheckBudget(DrawingBytes(0, 0, frame) + sheet, budget, "a gallery of " + frames, error);
+  for (const PngFile& input : inputs) {
+    const std::uint64_t drawing = DrawingBytes(std::uint64_t{input.width} * input.height,
+                                               std::uint64_t(PaddedSide(static_cast<int>(input.width))) *
+                                                   PaddedSide(static_cast<int>(input.height)),
+                                               frame) +
+                                  sheet;
+    if (!CheckBudget(InputPictureBytes(input, drawing), budget,
+                     "a gallery of " + InputPictureText(input) + " with " + frames, error))
+      return false;
+  }
+  return true;
 }
 
 // Settings given with --set for what the cells set have no effect; say so once.
@@ -142,26 +155,67 @@ void NoteOverriddenSettings(const ParamSettings& settings, const GalleryPlan& pl
         << kVaryOption.name << " sets it in every cell\n";
 }
 
-bool RenderSheet(const RenderSession& session, const Picture& input, const ParamSettings& settings,
-                 const GalleryPlan& plan, LabelFont* font, ContactSheet* sheet, std::string* error) {
-  FrameRunner runner;
-  if (!CreatePaddedRunner(input, plan.renderWidth, plan.renderHeight, &runner, error)) return false;
+bool RenderSheet(const RenderSession& session, const std::vector<Picture>& inputs,
+                 const ParamSettings& settings, const GalleryPlan& plan, LabelFont* font, ContactSheet* sheet,
+                 std::string* error) {
+  FrameChain chain;
+  if (!chain.Create(inputs, 1, plan.renderWidth, plan.renderHeight, error)) return false;
   bool rendered = true;
   for (size_t i = 0; i < plan.cells.size() && rendered; ++i) {
-    RenderJob job;  // one frame at host time 0
-    job.settings = settings.values;
-    job.settings.insert(job.settings.end(), plan.cells[i].settings.begin(), plan.cells[i].settings.end());
-    job.tracks = settings.tracks;
+    RenderStage stage{&session.Plugin(), settings.values, settings.tracks};
+    stage.settings.insert(stage.settings.end(), plan.cells[i].settings.begin(), plan.cells[i].settings.end());
+    const RenderJob job{{stage}};  // one frame at host time 0
     Picture frame;
-    rendered = RenderFrames(session.Plugin(), &runner, job, &frame, error);
+    rendered = RenderFrames(job, &chain, &frame, error);
     if (rendered) {
       sheet->PlaceFrame(static_cast<int>(i), frame);
       sheet->Label(static_cast<int>(i), plan.cells[i].label, font);
     }
   }
-  runner.Release();
+  chain.Release();
   sheet->Title(plan.title, font);
   return rendered;
+}
+
+// Everything after the session is opened; the caller closes it.
+int GalleryInSession(const CommandOptions& options, const GalleryArguments& arguments, RenderSession* session,
+                     std::ostream& err) {
+  ParamSettings settings;
+  int status = OpenRenderSession(GalleryCommand(), options, session, &settings, err);
+  if (status != kExitSuccess) return status;
+  const std::vector<std::string> paths = options.Values(kInOption.name);
+  std::string error;
+  if (!CheckChainInputs(*session, paths.size(), kInOption.name, &error)) {
+    WriteUsageError(GalleryCommand(), error, err);
+    return kExitUsage;
+  }
+  std::vector<PngFile> files(paths.size());
+  for (size_t i = 0; i < paths.size() && status == kExitSuccess; ++i)
+    status = OpenInputPicture(GalleryCommand(), paths[i], *session, &files[i], err);
+  if (status != kExitSuccess) return status;
+  GalleryPlan plan;
+  const int inputWidth = files.empty() ? kTestPictureWidth : static_cast<int>(files.front().width);
+  const int inputHeight = files.empty() ? kTestPictureHeight : static_cast<int>(files.front().height);
+  if (!PlanGallery(*session, options, arguments, inputWidth, inputHeight, &plan, &error) ||
+      !CheckGalleryMemory(files, plan, arguments.memoryBudget, &error)) {
+    err << Prefix(GalleryCommand()) << error << "\n";
+    return kExitFailure;
+  }
+  std::vector<Picture> inputs(files.size());
+  for (size_t i = 0; i < files.size() && status == kExitSuccess; ++i)
+    status = DecodeInputPicture(GalleryCommand(), files[i], DamagedPicture::kFail, &inputs[i], err);
+  if (status != kExitSuccess) return status;
+  LabelFont font;
+  bool made = font.Open(LabelPixels(plan.layout.cellHeight), &error);
+  if (made) {
+    NoteOverriddenSettings(settings, plan, err);
+    ContactSheet sheet(plan.layout);
+    made = RenderSheet(*session, inputs, settings, plan, &font, &sheet, &error) &&
+           WritePng(options.Value(kOutOption.name), sheet.Sheet(), &error);
+  }
+  if (made) return kExitSuccess;
+  err << Prefix(GalleryCommand()) << error << "\n";
+  return kExitFailure;
 }
 
 int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
@@ -171,43 +225,20 @@ int RunGallery(const CommandOptions& options, std::ostream& /*out*/, std::ostrea
     WriteUsageError(GalleryCommand(), error, err);
     return kExitUsage;
   }
-  if (!CheckInputFile(options.Value(kInOption.name), &error) ||
-      !CheckWritablePath(options.Value(kOutOption.name), &error)) {
+  for (const std::string& in : options.Values(kInOption.name)) {
+    if (!CheckInputFile(in, &error)) {
+      err << Prefix(GalleryCommand()) << error << "\n";
+      return kExitFailure;
+    }
+  }
+  if (!CheckWritablePath(options.Value(kOutOption.name), &error)) {
     err << Prefix(GalleryCommand()) << error << "\n";
     return kExitFailure;
   }
   RenderSession session;
-  ParamSettings settings;
-  PngFile file;
-  int status = OpenRenderSession(GalleryCommand(), options, &session, &settings, err);
-  if (status == kExitSuccess)
-    status = OpenInputPicture(GalleryCommand(), options.Value(kInOption.name), &session, &file, err);
-  if (status != kExitSuccess) return status;
-  const std::string inputs = InputsNote(session.Description());
-  if (!inputs.empty()) err << Prefix(GalleryCommand()) << inputs << "\n";
-  GalleryPlan plan;
-  if (!PlanGallery(session, options, arguments, static_cast<int>(file.width), static_cast<int>(file.height),
-                   &plan, &error) ||
-      !CheckGalleryMemory(file, plan, arguments.memoryBudget, &error)) {
-    session.Close();
-    err << Prefix(GalleryCommand()) << error << "\n";
-    return kExitFailure;
-  }
-  Picture input;
-  status = DecodeInputPicture(GalleryCommand(), file, DamagedPicture::kFail, &session, &input, err);
-  if (status != kExitSuccess) return status;
-  LabelFont font;
-  bool made = font.Open(LabelPixels(plan.layout.cellHeight), &error);
-  if (made) {
-    NoteOverriddenSettings(settings, plan, err);
-    ContactSheet sheet(plan.layout);
-    made = RenderSheet(session, input, settings, plan, &font, &sheet, &error) &&
-           WritePng(options.Value(kOutOption.name), sheet.Sheet(), &error);
-  }
+  const int status = GalleryInSession(options, arguments, &session, err);
   session.Close();
-  if (made) return kExitSuccess;
-  err << Prefix(GalleryCommand()) << error << "\n";
-  return kExitFailure;
+  return status;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "fxhost/command_line/preset_command.h"
 
 #include "fxhost/command_line/command_help.h"
-#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/command_line/session_options.h"
 #include "fxhost/platform/output_path.h"
 #include "fxhost/presets/preset_settings.h"
 
@@ -14,10 +14,11 @@ const OptionDescription kOutOption{"--out", "FILE.json",
 // The instance needs a viewport; the values do not depend on it.
 constexpr FFGLViewportStruct kViewport{0, 0, 64, 64};
 
-// Every parameter's value (code 9) of a new instance after the settings, by index.
-bool InstanceValues(const RenderSession& session, const ParamSettings& settings, std::vector<float>* values,
-                    std::string* error) {
-  const PluginLibrary& plugin = session.Plugin();
+// Every parameter's value (code 9) of a new instance of the plugin at `place` after the settings,
+// by index.
+bool InstanceValues(const RenderSession& session, size_t place, const ParamSettings& settings,
+                    std::vector<float>* values, std::string* error) {
+  const PluginLibrary& plugin = session.Plugin(place);
   const FFInstanceID instance = plugin.Instantiate(kViewport);
   if (instance == nullptr) {
     *error = "the plugin failed to make an instance";
@@ -26,19 +27,32 @@ bool InstanceValues(const RenderSession& session, const ParamSettings& settings,
   bool set = true;
   for (const ParamSetting& setting : settings.values)
     set = set && plugin.SetFloatParam(instance, setting.index, setting.value) == FF_SUCCESS;
-  for (const ParamDescription& param : session.Description().params)
+  for (const ParamDescription& param : session.Description(place).params)
     values->push_back(IsTextType(param.type) ? 0.0f : plugin.GetFloatParam(instance, param.index));
   plugin.Deinstantiate(instance);
   if (!set) *error = "the plugin refused a value";
   return set;
 }
 
-// Parameters that change over time keep the keys the given preset has for them.
-void KeepKeys(const std::string& presetPath, const ParamSettings& settings, Preset* preset) {
-  Preset given;
-  std::string ignored;
-  if (settings.tracks.empty() || !ReadPresetFile(presetPath, &given, &ignored)) return;
-  KeepPresetKeys(given, settings.tracks, preset);
+// Everything after the session is opened; the caller closes it.
+int PresetInSession(const CommandOptions& options, RenderSession* session, std::ostream& err) {
+  std::vector<ParamSettings> settings;
+  std::vector<Preset> given;
+  const int status = OpenRenderSession(PresetCommand(), options, session, &settings, err, &given);
+  if (status != kExitSuccess) return status;
+  std::vector<Preset> chain;
+  std::string error;
+  bool written = true;
+  for (size_t place = 0; place < settings.size() && written; ++place) {
+    std::vector<float> values;
+    written = InstanceValues(*session, place, settings[place], &values, &error);
+    chain.push_back(PresetOfValues(session->Description(place), values));
+    // Parameters that change over time keep the keys the given preset has for them.
+    KeepPresetKeys(given[place], settings[place].tracks, &chain.back());
+  }
+  if (written && WritePresetFile(options.Value(kOutOption.name), chain, &error)) return kExitSuccess;
+  err << Prefix(PresetCommand()) << error << "\n";
+  return kExitFailure;
 }
 
 int RunPreset(const CommandOptions& options, std::ostream& /*out*/, std::ostream& err) {
@@ -48,20 +62,9 @@ int RunPreset(const CommandOptions& options, std::ostream& /*out*/, std::ostream
     return kExitFailure;
   }
   RenderSession session;
-  ParamSettings settings;
-  const int status = OpenRenderSession(PresetCommand(), options, &session, &settings, err);
-  if (status != kExitSuccess) return status;
-  std::vector<float> values;
-  bool written = InstanceValues(session, settings, &values, &error);
-  if (written) {
-    Preset preset = PresetOfValues(session.Description(), values);
-    KeepKeys(options.Value(kPresetOption.name), settings, &preset);
-    written = WritePresetFile(options.Value(kOutOption.name), preset, &error);
-  }
+  const int status = PresetInSession(options, &session, err);
   session.Close();
-  if (written) return kExitSuccess;
-  err << Prefix(PresetCommand()) << error << "\n";
-  return kExitFailure;
+  return status;
 }
 
 }  // namespace
@@ -71,7 +74,7 @@ const Command& PresetCommand() {
       "preset",
       {"PLUGIN"},
       "write a preset: every parameter's value after the settings, as a JSON file",
-      {kOutOption, kPresetOption, kSetOption},
+      {kOutOption, kPresetOption, kSetOption, kThenOption},
       "The values are those a new instance of the plugin holds after the settings (read back with FFGL "
       "get-parameter), so clamped values are written as the plugin keeps them. Options are written by name "
       "(by index where two options share a name), booleans as on or off, a colour group as #rrggbbaa when "
@@ -80,7 +83,9 @@ const Command& PresetCommand() {
       "option parameters without options, hold nothing a preset keeps and are left out. A preset names its "
       "plugin by the four-character code and loads only into that plugin.\n"
       "A keyframed parameter is a list of [time in seconds, value] pairs: numbers and colours move linearly "
-      "between keys, options and booleans hold until the next key.",
+      "between keys, options and booleans hold until the next key.\n"
+      "With --then the preset holds the whole chain, each plugin with its values in order (format version "
+      "2); given as a plugin's --preset it sets that plugin and the ones after it.",
       "fxhost preset \"build/Olvanworks Veilmark4.so\" --out circle.json \\\n"
       "    --set \"Shape=Circle\" --set \"Blur Area=Outside Crop\" --set \"Blur Type=Lens Bokeh\"",
       RunPreset};

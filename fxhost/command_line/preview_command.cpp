@@ -2,7 +2,7 @@
 
 #include "fxhost/command_line/command_help.h"
 #include "fxhost/command_line/preview_run.h"
-#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/command_line/session_options.h"
 
 namespace fxhost {
 namespace {

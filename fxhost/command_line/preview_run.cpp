@@ -13,7 +13,7 @@
 #include "fxhost/command_line/command.h"
 #include "fxhost/command_line/command_help.h"
 #include "fxhost/command_line/preview_command.h"
-#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/command_line/session_options.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/png_file.h"
 #include "fxhost/pictures/png_io.h"
@@ -21,6 +21,7 @@
 #include "fxhost/platform/interruption.h"
 #include "fxhost/preview/preview_renderer.h"
 #include "fxhost/preview/preview_server.h"
+#include "fxhost/rendering/render_inputs.h"
 
 namespace fxhost {
 namespace {
@@ -133,7 +134,11 @@ bool Open(const CommandOptions& options, const PreviewArguments& arguments, Prev
           PreviewSettings* first, std::string* note, std::string* error) {
   preview->facts =
       CommandFacts{options.operands[0], arguments.inPath, arguments.sizeText, arguments.memoryText};
-  if (!OpenInput(preview->session, preview->facts.inPath, arguments, &preview->input, note, error) ||
+  // Without --in, the test picture is the input of a plugin that takes one, and a source's size.
+  preview->facts.source = preview->facts.inPath.empty() && MostInputs(preview->session.Description()) == 0;
+  if (!CheckChainInputs(preview->session, preview->facts.source ? 0 : 1,
+                        "--in, or the test picture without it", error) ||
+      !OpenInput(preview->session, preview->facts.inPath, arguments, &preview->input, note, error) ||
       !FirstSettings(preview->session.Description(), options, first, error)) {
     return false;
   }
@@ -175,19 +180,16 @@ void PutStandardOutputBack(int kept) {
 }
 
 // The session, the input, the first settings, the renderer with the first frame drawn, and the
-// server bound; what fxhost says about them goes to `said`. Answers the exit status; on failure
-// everything is released again.
+// server bound; what fxhost says about them goes to `said`. Answers the exit status; the caller
+// closes the preview either way.
 int OpenPreview(const CommandOptions& options, const PreviewArguments& arguments, Preview* preview,
                 PreviewSettings* first, std::ostream& said) {
   ParamSettings settings;
   const int status = OpenRenderSession(PreviewCommand(), options, &preview->session, &settings, said);
   if (status != kExitSuccess) return status;
-  const std::string inputs = InputsNote(preview->session.Description());
-  if (!inputs.empty()) said << Prefix(PreviewCommand()) << inputs << "\n";
   std::string note;
   std::string error;
   if (!Open(options, arguments, preview, first, &note, &error)) {
-    Close(preview);
     said << Prefix(PreviewCommand()) << error << "\n";
     return WasInterrupted() ? kExitInterrupted : kExitFailure;
   }
@@ -231,10 +233,10 @@ int ServePreview(const CommandOptions& options, const PreviewArguments& argument
   int status = OpenPreview(options, arguments, &preview, &first, said);
   PutStandardOutputBack(kept);
   if (status == kExitSuccess && WasInterrupted()) {
-    Close(&preview);
     said << Prefix(PreviewCommand()) << "interrupted before the page was served\n";
     status = kExitInterrupted;
   }
+  if (status != kExitSuccess) Close(&preview);
   if (status == kExitSuccess) Serve(arguments, first, said.str(), &preview, out, err);
   err << (status == kExitSuccess ? Prefix(PreviewCommand()) + "stopped\n" : said.str());
   return status;

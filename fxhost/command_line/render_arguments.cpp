@@ -1,10 +1,10 @@
 #include "fxhost/command_line/render_arguments.h"
 
 #include "fxhost/clips/video_options.h"
-#include "fxhost/command_line/frame_count.h"
-#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/command_line/session_options.h"
 #include "fxhost/options/render_options.h"
 #include "fxhost/pictures/file_kind.h"
+#include "fxhost/rendering/frame_count.h"
 #include "fxhost/text/number_text.h"
 #include "fxhost/text/time_text.h"
 

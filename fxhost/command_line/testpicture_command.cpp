@@ -1,7 +1,7 @@
 #include "fxhost/command_line/testpicture_command.h"
 
 #include "fxhost/command_line/command_help.h"
-#include "fxhost/command_line/render_inputs.h"
+#include "fxhost/command_line/session_options.h"
 #include "fxhost/options/testpicture_options.h"
 #include "fxhost/pictures/file_kind.h"
 #include "fxhost/pictures/memory_budget.h"

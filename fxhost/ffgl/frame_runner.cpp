@@ -35,44 +35,86 @@ GLuint MakeTexture(int width, int height) {
 
 }  // namespace
 
+int PaddedSide(int side) {
+  int padded = 1;
+  while (padded < side) padded *= 2;
+  return padded;
+}
+
 bool FrameRunner::Create(const Picture& input, int allocatedWidth, int allocatedHeight, int outputWidth,
                          int outputHeight, std::string* error) {
   while (glGetError() != GL_NO_ERROR) {
   }
+  return AddInput(input, allocatedWidth, allocatedHeight, error) &&
+         ResizeOutput(outputWidth, outputHeight, error);
+}
+
+bool FrameRunner::Create(const std::vector<Picture>& inputs, int outputWidth, int outputHeight,
+                         std::string* error) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  for (const Picture& input : inputs) {
+    if (!AddInput(input, PaddedSide(input.width), PaddedSide(input.height), error)) return false;
+  }
+  return ResizeOutput(outputWidth, outputHeight, error);
+}
+
+bool FrameRunner::CreateAfter(const FrameRunner& previous, int outputWidth, int outputHeight,
+                              std::string* error) {
+  inputRecords_.push_back(FFGLTextureStruct{
+      static_cast<FFUInt32>(previous.outputWidth_), static_cast<FFUInt32>(previous.outputHeight_),
+      static_cast<FFUInt32>(previous.outputAllocatedWidth_),
+      static_cast<FFUInt32>(previous.outputAllocatedHeight_), previous.outputTexture_});
+  return ResizeOutput(outputWidth, outputHeight, error);
+}
+
+bool FrameRunner::AddInput(const Picture& input, int allocatedWidth, int allocatedHeight,
+                           std::string* error) {
   const int width = std::max(allocatedWidth, input.width);
   const int height = std::max(allocatedHeight, input.height);
-  inputTexture_ = MakeTexture(width, height);
+  const GLuint texture = MakeTexture(width, height);
+  inputTextures_.push_back(texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   std::vector<std::uint8_t> padding(static_cast<size_t>(width) * static_cast<size_t>(height) * kChannels);
   for (size_t i = 0; i < padding.size(); ++i) padding[i] = kPadding[i % kChannels];
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, padding.data());
   glBindTexture(GL_TEXTURE_2D, 0);
-  inputRecord_ =
-      FFGLTextureStruct{static_cast<FFUInt32>(input.width), static_cast<FFUInt32>(input.height),
-                        static_cast<FFUInt32>(width), static_cast<FFUInt32>(height), inputTexture_};
-  ReplaceInput(input);
-  if (glGetError() != GL_NO_ERROR) {
-    *error = "cannot make an input texture of " + std::to_string(width) + " x " + std::to_string(height);
-    Release();
-    return false;
-  }
-  return ResizeOutput(outputWidth, outputHeight, error);
+  inputRecords_.push_back(FFGLTextureStruct{static_cast<FFUInt32>(input.width),
+                                            static_cast<FFUInt32>(input.height), static_cast<FFUInt32>(width),
+                                            static_cast<FFUInt32>(height), texture});
+  ReplaceInput(input, inputTextures_.size() - 1);
+  if (glGetError() == GL_NO_ERROR) return true;
+  *error = "cannot make an input texture of " + std::to_string(width) + " x " + std::to_string(height);
+  Release();
+  return false;
 }
 
-void FrameRunner::ReplaceInput(const Picture& input) const {
+void FrameRunner::ReplaceInput(const Picture& input, size_t index) const {
   const std::vector<std::uint8_t> rows = FlipRows(input.rgba, input.width, input.height);
-  glBindTexture(GL_TEXTURE_2D, inputTexture_);
+  glBindTexture(GL_TEXTURE_2D, inputTextures_[index]);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, input.width, input.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 bool FrameRunner::ResizeOutput(int outputWidth, int outputHeight, std::string* error) {
-  if (outputFramebuffer_ != 0) glDeleteFramebuffers(1, &outputFramebuffer_);
-  if (outputTexture_ != 0) glDeleteTextures(1, &outputTexture_);
   outputWidth_ = outputWidth;
   outputHeight_ = outputHeight;
-  outputTexture_ = MakeTexture(std::max(outputWidth, 1), std::max(outputHeight, 1));
+  return MakeOutput(std::max(outputWidth, 1), std::max(outputHeight, 1), error);
+}
+
+bool FrameRunner::PadOutput(std::string* error) {
+  if (!MakeOutput(PaddedSide(outputWidth_), PaddedSide(outputHeight_), error)) return false;
+  ClearOutput(kPadding[0] / 255.0f, kPadding[1] / 255.0f, kPadding[2] / 255.0f, kPadding[3] / 255.0f);
+  return true;
+}
+
+bool FrameRunner::MakeOutput(int allocatedWidth, int allocatedHeight, std::string* error) {
+  if (outputFramebuffer_ != 0) glDeleteFramebuffers(1, &outputFramebuffer_);
+  if (outputTexture_ != 0) glDeleteTextures(1, &outputTexture_);
+  outputAllocatedWidth_ = allocatedWidth;
+  outputAllocatedHeight_ = allocatedHeight;
+  outputTexture_ = MakeTexture(allocatedWidth, allocatedHeight);
   glBindTexture(GL_TEXTURE_2D, 0);
   glGenFramebuffers(1, &outputFramebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
@@ -80,7 +122,8 @@ bool FrameRunner::ResizeOutput(int outputWidth, int outputHeight, std::string* e
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) {
-    *error = "cannot make an output of " + std::to_string(outputWidth) + " x " + std::to_string(outputHeight);
+    *error =
+        "cannot make an output of " + std::to_string(outputWidth_) + " x " + std::to_string(outputHeight_);
     Release();
     return false;
   }
@@ -90,10 +133,12 @@ bool FrameRunner::ResizeOutput(int outputWidth, int outputHeight, std::string* e
 void FrameRunner::Release() {
   if (outputFramebuffer_ != 0) glDeleteFramebuffers(1, &outputFramebuffer_);
   if (outputTexture_ != 0) glDeleteTextures(1, &outputTexture_);
-  if (inputTexture_ != 0) glDeleteTextures(1, &inputTexture_);
+  if (!inputTextures_.empty())
+    glDeleteTextures(static_cast<GLsizei>(inputTextures_.size()), inputTextures_.data());
+  inputTextures_.clear();
+  inputRecords_.clear();
   outputFramebuffer_ = 0;
   outputTexture_ = 0;
-  inputTexture_ = 0;
 }
 
 FFGLViewportStruct FrameRunner::Viewport() const {
@@ -101,9 +146,11 @@ FFGLViewportStruct FrameRunner::Viewport() const {
 }
 
 FFUInt32 FrameRunner::Process(const PluginLibrary& plugin, FFInstanceID instance) const {
-  FFGLTextureStruct record = inputRecord_;
-  std::vector<FFGLTextureStruct*> inputs(inputCount_, &record);
-  const ProcessOpenGLStruct frame{inputCount_, inputs.data(), outputFramebuffer_};
+  std::vector<FFGLTextureStruct> records = inputRecords_;
+  std::vector<FFGLTextureStruct*> inputs;
+  for (FFGLTextureStruct& record : records) inputs.push_back(&record);
+  const ProcessOpenGLStruct frame{static_cast<FFUInt32>(inputs.size()),
+                                  inputs.empty() ? nullptr : inputs.data(), outputFramebuffer_};
   glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
   glViewport(0, 0, outputWidth_, outputHeight_);
   const FFUInt32 result = plugin.ProcessFrame(instance, &frame);

@@ -1,7 +1,7 @@
-// The host's side of a frame: an input texture made from a picture (optionally inside a
-// larger allocation, as hosts pad textures), an output framebuffer of the viewport size, the
-// process-frame call with its records, and read-back. Needs the GL context current; release
-// is explicit.
+// The host's side of a frame: input textures made from pictures (optionally inside a larger
+// allocation, as hosts pad textures), none for a source, or another runner's output (the plugin
+// before it in a chain); an output framebuffer of the viewport size, the process-frame call with
+// its records, and read-back. Needs the GL context current; release is explicit.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,9 @@
 
 namespace fxhost {
 
+// Each side of an input texture's allocation: the next power of two, as many hosts allocate.
+int PaddedSide(int side);
+
 class FrameRunner {
  public:
   FrameRunner() = default;
@@ -25,17 +28,23 @@ class FrameRunner {
   // outputHeight. Answers false, with *error set, when GL cannot make them.
   bool Create(const Picture& input, int allocatedWidth, int allocatedHeight, int outputWidth,
               int outputHeight, std::string* error);
+  // One input texture per picture, each padded (PaddedSide); none makes the runner of a source.
+  bool Create(const std::vector<Picture>& inputs, int outputWidth, int outputHeight, std::string* error);
+  // The one input is what `previous` draws, read from its output texture as a host's effect stack
+  // passes a frame on; `previous` must outlive the runner's frames.
+  bool CreateAfter(const FrameRunner& previous, int outputWidth, int outputHeight, std::string* error);
   void Release();
 
-  // Replaces the input picture with another of the same size (a clip's next frame).
-  void ReplaceInput(const Picture& input) const;
+  // Replaces input `index`'s picture with another of the same size (a clip's next frame).
+  void ReplaceInput(const Picture& input, size_t index = 0) const;
 
-  // Replaces the output with another size (the input stays).
+  // Replaces the output with another size (the inputs stay).
   bool ResizeOutput(int outputWidth, int outputHeight, std::string* error);
+  // Allocates the output as input pictures are, padded with the padding's colour around it, for a
+  // runner whose output the next plugin of a chain reads.
+  bool PadOutput(std::string* error);
 
-  // The one input is given as each of `count` inputs (1 to kMaxInputs), for a plugin that needs
-  // more than one (a mixer); one unless set.
-  void SetInputCount(FFUInt32 count) { inputCount_ = count; }
+  size_t InputCount() const { return inputRecords_.size(); }
 
   // Binds the output and its viewport, as a host does, and asks the instance to draw.
   FFUInt32 Process(const PluginLibrary& plugin, FFInstanceID instance) const;
@@ -47,19 +56,23 @@ class FrameRunner {
   void ClearOutput(float red, float green, float blue, float alpha) const;
 
   FFGLViewportStruct Viewport() const;
-  GLuint InputTexture() const { return inputTexture_; }
+  GLuint InputTexture() const { return inputTextures_.empty() ? 0 : inputTextures_.front(); }
   GLuint OutputFramebuffer() const { return outputFramebuffer_; }
-  // The record the next Process sends; tests change it to send unusual input.
-  FFGLTextureStruct& InputRecord() { return inputRecord_; }
+  // The record of the first input the next Process sends; tests change it to send unusual input.
+  FFGLTextureStruct& InputRecord() { return inputRecords_.front(); }
 
  private:
-  GLuint inputTexture_ = 0;
+  bool AddInput(const Picture& input, int allocatedWidth, int allocatedHeight, std::string* error);
+  bool MakeOutput(int allocatedWidth, int allocatedHeight, std::string* error);
+
+  std::vector<GLuint> inputTextures_;  // the runner's own; none when it reads another's output
   GLuint outputTexture_ = 0;
   GLuint outputFramebuffer_ = 0;
   int outputWidth_ = 0;
   int outputHeight_ = 0;
-  FFGLTextureStruct inputRecord_{};
-  FFUInt32 inputCount_ = 1;
+  int outputAllocatedWidth_ = 0;
+  int outputAllocatedHeight_ = 0;
+  std::vector<FFGLTextureStruct> inputRecords_;
 };
 
 }  // namespace fxhost

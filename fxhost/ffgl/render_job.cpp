@@ -1,9 +1,5 @@
 #include "fxhost/ffgl/render_job.h"
 
-#include <algorithm>
-
-#include "fxhost/ffgl/plugin_description.h"
-
 namespace fxhost {
 namespace {
 
@@ -27,14 +23,49 @@ bool SetTrackValues(const PluginLibrary& plugin, FFInstanceID instance,
   return true;
 }
 
-bool RunFrame(const PluginLibrary& plugin, FFInstanceID instance, const FrameRunner& runner,
-              const RenderJob& job, int frame, std::string* error) {
+// Where stage i's frames are drawn.
+struct StageInstance {
+  const RenderStage* stage;
+  FrameRunner* runner;
+  FFInstanceID instance;
+};
+
+// "the plugin", or in a chain "plugin 2 of the chain".
+std::string PluginText(size_t place, size_t length) {
+  return length > 1 ? "plugin " + std::to_string(place + 1) + " of the chain" : "the plugin";
+}
+
+bool RunFrame(const std::vector<StageInstance>& instances, const RenderJob& job, int frame,
+              std::string* error) {
   const double time = FrameTime(frame, job.framesPerSecond);
-  if (!SetTrackValues(plugin, instance, job.tracks, time, error)) return false;
-  if (plugin.SetTime(instance, time) == FF_SUCCESS && runner.Process(plugin, instance) == FF_SUCCESS)
-    return true;
-  *error = "the plugin failed frame " + std::to_string(frame + 1);
-  return false;
+  for (size_t place = 0; place < instances.size(); ++place) {
+    const StageInstance& made = instances[place];
+    const PluginLibrary& plugin = *made.stage->plugin;
+    if (!SetTrackValues(plugin, made.instance, made.stage->tracks, time, error)) return false;
+    if (plugin.SetTime(made.instance, time) != FF_SUCCESS ||
+        made.runner->Process(plugin, made.instance) != FF_SUCCESS) {
+      *error = PluginText(place, instances.size()) + " failed frame " + std::to_string(frame + 1);
+      return false;
+    }
+  }
+  return true;
+}
+
+// An instance of each stage's plugin with its settings sent, or none and *error set.
+bool MakeInstances(const RenderJob& job, FrameChain* chain, std::vector<StageInstance>* instances,
+                   std::string* error) {
+  for (size_t i = 0; i < job.stages.size(); ++i) {
+    const RenderStage& stage = job.stages[i];
+    FrameRunner& runner = chain->At(i);
+    const FFInstanceID instance = stage.plugin->Instantiate(runner.Viewport());
+    if (instance == nullptr) {
+      *error = PluginText(i, job.stages.size()) + " failed to make an instance";
+      return false;
+    }
+    instances->push_back(StageInstance{&stage, &runner, instance});
+    if (!SetParameters(*stage.plugin, instance, stage.settings, error)) return false;
+  }
+  return true;
 }
 
 // The runner's one input for every frame, and the output of the last.
@@ -56,50 +87,28 @@ class StillFeed : public FrameFeed {
 
 double FrameTime(int index, double framesPerSecond) { return index / framesPerSecond; }
 
-int PaddedSide(int side) {
-  int padded = 1;
-  while (padded < side) padded *= 2;
-  return padded;
-}
-
-bool CreatePaddedRunner(const Picture& input, int outputWidth, int outputHeight, FrameRunner* runner,
-                        std::string* error) {
-  return runner->Create(input, PaddedSide(input.width), PaddedSide(input.height), outputWidth, outputHeight,
-                        error);
-}
-
-void GiveNeededInputs(const PluginLibrary& plugin, FrameRunner* runner) {
-  runner->SetInputCount(std::clamp(plugin.Capability(FF_CAP_MINIMUM_INPUT_FRAMES), FFUInt32{1}, kMaxInputs));
-}
-
-bool RenderSequence(const PluginLibrary& plugin, FrameRunner* runner, const RenderJob& job, FrameFeed* feed,
-                    int* rendered, std::string* error) {
+bool RenderSequence(const RenderJob& job, FrameChain* chain, FrameFeed* feed, int* rendered,
+                    std::string* error) {
   *rendered = 0;
-  GiveNeededInputs(plugin, runner);
-  const FFInstanceID instance = plugin.Instantiate(runner->Viewport());
-  if (instance == nullptr) {
-    *error = "the plugin failed to make an instance";
-    return false;
-  }
   error->clear();
-  bool ok = SetParameters(plugin, instance, job.settings, error);
+  std::vector<StageInstance> instances;
+  bool ok = MakeInstances(job, chain, &instances, error);
   for (int frame = 0; ok && frame < job.frames; ++frame) {
-    if (!feed->Input(frame, runner, error)) {
+    if (!feed->Input(frame, &chain->First(), error)) {
       ok = error->empty();
       break;
     }
-    ok = RunFrame(plugin, instance, *runner, job, frame, error) && feed->Output(frame, *runner, error);
+    ok = RunFrame(instances, job, frame, error) && feed->Output(frame, chain->Last(), error);
     if (ok) ++*rendered;
   }
-  plugin.Deinstantiate(instance);
+  for (const StageInstance& made : instances) made.stage->plugin->Deinstantiate(made.instance);
   return ok;
 }
 
-bool RenderFrames(const PluginLibrary& plugin, FrameRunner* runner, const RenderJob& job, Picture* output,
-                  std::string* error) {
+bool RenderFrames(const RenderJob& job, FrameChain* chain, Picture* output, std::string* error) {
   StillFeed feed(job.frames, output);
   int rendered = 0;
-  return RenderSequence(plugin, runner, job, &feed, &rendered, error);
+  return RenderSequence(job, chain, &feed, &rendered, error);
 }
 
 }  // namespace fxhost

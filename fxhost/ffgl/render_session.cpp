@@ -17,14 +17,35 @@ void WritePluginLog(const char* message) {
 
 }  // namespace
 
-bool RenderSession::Open(const std::string& pluginPath, std::string* error) {
-  if (!plugin_.Open(pluginPath, error)) return false;
-  if (DescribePlugin(plugin_, &description_, error) && OpenContext(error)) {
-    plugin_.SetLogCallback(WritePluginLog);
-    return true;
+bool RenderSession::Open(const std::vector<std::string>& pluginPaths, std::string* error) {
+  for (const std::string& path : pluginPaths) {
+    if (!OpenPlugin(path, error)) {
+      Close();
+      return false;
+    }
   }
-  Close();
-  return false;
+  if (!OpenContext(error)) {
+    Close();
+    return false;
+  }
+  for (const std::unique_ptr<Loaded>& loaded : loaded_) loaded->plugin.SetLogCallback(WritePluginLog);
+  return true;
+}
+
+bool RenderSession::OpenPlugin(const std::string& path, std::string* error) {
+  for (const std::unique_ptr<Loaded>& loaded : loaded_) {
+    if (loaded->path == path) {
+      chain_.push_back(Place{&loaded->plugin, &loaded->description});
+      return true;
+    }
+  }
+  loaded_.push_back(std::make_unique<Loaded>());
+  Loaded& loaded = *loaded_.back();
+  loaded.path = path;
+  if (!loaded.plugin.Open(path, error) || !DescribePlugin(loaded.plugin, &loaded.description, error))
+    return false;
+  chain_.push_back(Place{&loaded.plugin, &loaded.description});
+  return true;
 }
 
 bool RenderSession::OpenContext(std::string* error) {
@@ -37,8 +58,12 @@ bool RenderSession::OpenContext(std::string* error) {
 }
 
 void RenderSession::Close() {
-  if (plugin_.IsOpen()) plugin_.Deinitialise();
-  plugin_.Close();
+  for (const std::unique_ptr<Loaded>& loaded : loaded_) {
+    if (loaded->plugin.IsOpen()) loaded->plugin.Deinitialise();
+    loaded->plugin.Close();
+  }
+  loaded_.clear();
+  chain_.clear();
   context_.Release();
   maxSide_ = 0;
 }

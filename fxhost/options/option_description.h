@@ -12,6 +12,8 @@ struct OptionDescription {
   bool required = false;
   bool repeatable = false;
   bool flag = false;  // takes no value; `value` is empty
+  // Belongs to the plugin it follows: after a --then, to the plugin that --then names.
+  bool ofPlugin = false;
 };
 
 }  // namespace fxhost

@@ -5,8 +5,9 @@ namespace fxhost {
 const OptionDescription kRenderInOption{
     "--in", "INPUT",
     "a PNG picture, or any clip ffmpeg reads; told apart by what the file holds, not by its name. A "
-    "regular file: fxhost and ffmpeg read it more than once, so a FIFO or a device is refused",
-    true};
+    "regular file: fxhost and ffmpeg read it more than once, so a FIFO or a device is refused. Given "
+    "once per input the plugin takes: once for an effect, not at all for a source, twice for a mixer",
+    false, true};
 
 const OptionDescription kRenderOutOption{
     "--out", "RESULT",
@@ -16,7 +17,9 @@ const OptionDescription kRenderOutOption{
     true};
 
 const OptionDescription kRenderSizeOption{
-    "--size", "WxH", "output and viewport size (default: the input's size; the input is stretched)"};
+    "--size", "WxH",
+    "output and viewport size (default: the first input's size, the inputs stretched to it; for a source "
+    "1280x720)"};
 
 const OptionDescription kRenderStartOption{
     "--start", "T", "clips: the time to start at, seconds or [HH:]MM:SS[.ms] (default 0)"};

@@ -22,6 +22,7 @@ constexpr const char* kVersionKey = "version";
 constexpr const char* kPluginKey = "plugin";
 constexpr const char* kPluginNameKey = "plugin_name";
 constexpr const char* kParametersKey = "parameters";
+constexpr const char* kChainKey = "chain";
 constexpr const char* kKeyForm = "[time in seconds, value]";
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
@@ -110,10 +111,8 @@ bool ReadEntry(const std::string& name, const Json& json, PresetEntry* entry, st
   return true;
 }
 
-bool CheckKeys(const Json& root, std::string* error) {
-  const std::vector<std::string> known = {kFormatKey, kVersionKey, kPluginKey, kPluginNameKey,
-                                          kParametersKey};
-  for (const auto& item : root.items()) {
+bool CheckKeys(const Json& object, const std::vector<std::string>& known, std::string* error) {
+  for (const auto& item : object.items()) {
     if (std::find(known.begin(), known.end(), item.key()) != known.end()) continue;
     const std::string suggestion = DidYouMean(item.key(), known);
     *error = "unknown key " + Quoted(item.key()) + "; " +
@@ -123,7 +122,8 @@ bool CheckKeys(const Json& root, std::string* error) {
   return true;
 }
 
-bool CheckFormat(const Json& root, std::string* error) {
+// The format and its version: kPresetVersion for one plugin, kPresetChainVersion for a chain.
+bool CheckFormat(const Json& root, long long* read, std::string* error) {
   if (!root.contains(kFormatKey) || root[kFormatKey] != kPresetFormat) {
     *error = std::string("not an fxhost preset: it needs \"") + kFormatKey + "\": \"" + kPresetFormat + "\"";
     return false;
@@ -133,9 +133,10 @@ bool CheckFormat(const Json& root, std::string* error) {
     *error = KeyIs(root, kVersionKey) + "; it is a whole number from 1";
     return false;
   }
-  if (version.get<long long>() > kPresetVersion) {
+  *read = version.get<long long>();
+  if (*read > kPresetChainVersion) {
     *error = "format version " + version.dump() + " is newer than this fxhost reads (version " +
-             std::to_string(kPresetVersion) + ")";
+             std::to_string(kPresetChainVersion) + ")";
     return false;
   }
   return true;
@@ -152,22 +153,69 @@ bool ReadIdentity(const Json& root, Preset* preset, std::string* error) {
   return true;
 }
 
-bool ReadPreset(const Json& root, Preset* preset, std::string* error) {
-  if (!root.is_object()) {
-    *error = "not an fxhost preset: it is a JSON " + std::string(root.type_name()) + ", not an object";
+// One plugin's identity and parameters, from the file's top (version 1) or a link of its chain.
+bool ReadPluginPreset(const Json& object, Preset* preset, std::string* error) {
+  if (!ReadIdentity(object, preset, error)) return false;
+  if (!object.contains(kParametersKey) || !object[kParametersKey].is_object()) {
+    *error =
+        KeyIs(object, kParametersKey) + "; it is an object of parameters by name, {\"Name\": value, ...}";
     return false;
   }
-  if (!CheckKeys(root, error) || !CheckFormat(root, error) || !ReadIdentity(root, preset, error))
-    return false;
-  if (!root.contains(kParametersKey) || !root[kParametersKey].is_object()) {
-    *error = KeyIs(root, kParametersKey) + "; it is an object of parameters by name, {\"Name\": value, ...}";
-    return false;
-  }
-  for (const auto& item : root[kParametersKey].items()) {
+  for (const auto& item : object[kParametersKey].items()) {
     PresetEntry entry;
     if (!ReadEntry(item.key(), item.value(), &entry, error)) return false;
     preset->entries.push_back(entry);
   }
+  return true;
+}
+
+bool ReadChain(const Json& root, std::vector<Preset>* chain, std::string* error) {
+  if (!root.contains(kChainKey) || !root[kChainKey].is_array() || root[kChainKey].empty()) {
+    *error = KeyIs(root, kChainKey) + "; it is a list of plugins in the chain's order, each {\"" +
+             kPluginKey + "\": ..., \"" + kParametersKey + "\": {...}}";
+    return false;
+  }
+  const Json& links = root[kChainKey];
+  for (size_t i = 0; i < links.size(); ++i) {
+    Preset link;
+    std::string message;
+    if (!links[i].is_object()) {
+      message = "it is " + KindOf(links[i]) + ", not an object";
+    } else if (CheckKeys(links[i], {kPluginKey, kPluginNameKey, kParametersKey}, &message)) {
+      ReadPluginPreset(links[i], &link, &message);
+    }
+    if (!message.empty()) {
+      *error = "plugin " + std::to_string(i + 1) + " of the chain: " + message;
+      return false;
+    }
+    chain->push_back(link);
+  }
+  return true;
+}
+
+bool ReadPreset(const Json& root, std::vector<Preset>* chain, std::string* error) {
+  if (!root.is_object()) {
+    *error = "not an fxhost preset: it is a JSON " + std::string(root.type_name()) + ", not an object";
+    return false;
+  }
+  const bool chained = root.contains(kChainKey);
+  long long version = 0;
+  if (!CheckKeys(root,
+                 chained ? std::vector<std::string>{kFormatKey, kVersionKey, kChainKey}
+                         : std::vector<std::string>{kFormatKey, kVersionKey, kPluginKey, kPluginNameKey,
+                                                    kParametersKey},
+                 error) ||
+      !CheckFormat(root, &version, error))
+    return false;
+  if (version >= kPresetChainVersion) return ReadChain(root, chain, error);
+  if (chained) {
+    *error = Quoted(kChainKey) + " is a key of format version " + std::to_string(kPresetChainVersion) +
+             "; this preset says version " + std::to_string(version);
+    return false;
+  }
+  Preset preset;
+  if (!ReadPluginPreset(root, &preset, error)) return false;
+  chain->push_back(preset);
   return true;
 }
 
@@ -188,19 +236,44 @@ std::string KeysJson(const std::vector<PresetKey>& keys) {
 
 }  // namespace
 
-std::string PresetText(const Preset& preset) {
-  std::string text = "{\n";
-  text += std::string("  \"") + kFormatKey + "\": " + Json(kPresetFormat).dump() + ",\n";
-  text += std::string("  \"") + kVersionKey + "\": " + std::to_string(kPresetVersion) + ",\n";
-  text += std::string("  \"") + kPluginKey + "\": " + Json(preset.pluginId).dump() + ",\n";
-  text += std::string("  \"") + kPluginNameKey + "\": " + Json(preset.pluginName).dump() + ",\n";
-  text += std::string("  \"") + kParametersKey + "\": {";
+namespace {
+
+// The identity and parameters of one plugin's preset, as members of an object indented by `indent`.
+std::string PluginPresetText(const Preset& preset, const std::string& indent) {
+  std::string text;
+  text += indent + "\"" + kPluginKey + "\": " + Json(preset.pluginId).dump() + ",\n";
+  text += indent + "\"" + kPluginNameKey + "\": " + Json(preset.pluginName).dump() + ",\n";
+  text += indent + "\"" + kParametersKey + "\": {";
   for (size_t i = 0; i < preset.entries.size(); ++i) {
     const PresetEntry& entry = preset.entries[i];
-    text += (i == 0 ? "\n    " : ",\n    ") + Json(entry.name).dump() + ": " +
+    text += (i == 0 ? "\n" : ",\n") + indent + "  " + Json(entry.name).dump() + ": " +
             (entry.keys.empty() ? ValueJson(entry.value) : KeysJson(entry.keys));
   }
-  return text + "\n  }\n}\n";
+  return text + "\n" + indent + "}\n";
+}
+
+std::string FormatText(int version) {
+  return std::string("  \"") + kFormatKey + "\": " + Json(kPresetFormat).dump() + ",\n" + "  \"" +
+         kVersionKey + "\": " + std::to_string(version) + ",\n";
+}
+
+}  // namespace
+
+std::string PresetText(const Preset& preset) {
+  return "{\n" + FormatText(kPresetVersion) + PluginPresetText(preset, "  ") + "}\n";
+}
+
+std::string PresetText(const std::vector<Preset>& chain) {
+  if (chain.size() == 1) return PresetText(chain.front());
+  std::string text = "{\n" + FormatText(kPresetChainVersion) + "  \"" + kChainKey + "\": [";
+  for (size_t i = 0; i < chain.size(); ++i)
+    text += std::string(i == 0 ? "\n" : ",\n") + "    {\n" + PluginPresetText(chain[i], "      ") + "    }";
+  return text + "\n  ]\n}\n";
+}
+
+bool ReadPresetFile(const std::string& path, std::vector<Preset>* chain, std::string* error) {
+  std::string text;
+  return ReadText(path, &text, error) && ParsePresetText(text, path, chain, error);
 }
 
 bool ReadPresetFile(const std::string& path, Preset* preset, std::string* error) {
@@ -208,24 +281,41 @@ bool ReadPresetFile(const std::string& path, Preset* preset, std::string* error)
   return ReadText(path, &text, error) && ParsePresetText(text, path, preset, error);
 }
 
-bool ParsePresetText(const std::string& text, const std::string& source, Preset* preset, std::string* error) {
+bool ParsePresetText(const std::string& text, const std::string& source, std::vector<Preset>* chain,
+                     std::string* error) {
   Json root;
   std::string message;
-  Preset read;
+  std::vector<Preset> read;
   if (ReadPresetJson(text, &root, &message) && ReadPreset(root, &read, &message)) {
-    *preset = read;
+    *chain = read;
     return true;
   }
   *error = "preset " + Quoted(source) + ": " + message;
   return false;
 }
 
-bool WritePresetFile(const std::string& path, const Preset& preset, std::string* error) {
-  const std::string text = PresetText(preset);
+bool ParsePresetText(const std::string& text, const std::string& source, Preset* preset, std::string* error) {
+  std::vector<Preset> chain;
+  if (!ParsePresetText(text, source, &chain, error)) return false;
+  if (chain.size() > 1) {
+    *error = "preset " + Quoted(source) + " holds a chain of " + std::to_string(chain.size()) +
+             " plugins; it sets one plugin and the ones after it, as fxhost render's --preset and --then do";
+    return false;
+  }
+  *preset = chain.front();
+  return true;
+}
+
+bool WritePresetFile(const std::string& path, const std::vector<Preset>& chain, std::string* error) {
+  const std::string text = PresetText(chain);
   std::string message;
   if (ReplaceFileContents(path, std::vector<std::uint8_t>(text.begin(), text.end()), &message)) return true;
   *error = "cannot write the preset " + Quoted(path) + ": " + message;
   return false;
+}
+
+bool WritePresetFile(const std::string& path, const Preset& preset, std::string* error) {
+  return WritePresetFile(path, std::vector<Preset>{preset}, error);
 }
 
 }  // namespace fxhost

@@ -175,21 +175,25 @@ void OverrideSettings(const ParamSettings& overrides, const std::vector<ParamDes
   settings->notes.insert(settings->notes.end(), overrides.notes.begin(), overrides.notes.end());
 }
 
-bool ReadSettings(const PluginDescription& description, const KeptValue& kept, const std::string& presetPath,
-                  const std::vector<std::string>& setTexts, ParamSettings* settings, std::string* error) {
+bool ReadSettings(const PluginDescription& description, const KeptValue& kept, const Preset* preset,
+                  const std::string& source, const std::vector<std::string>& setTexts,
+                  ParamSettings* settings, std::string* error) {
   ParamSettings read;
-  if (!presetPath.empty()) {
-    Preset preset;
-    if (!ReadPresetFile(presetPath, &preset, error) ||
-        !ReadPresetSettings(preset, presetPath, description, kept, &read, error)) {
-      return false;
-    }
-  }
+  if (preset != nullptr && !ReadPresetSettings(*preset, source, description, kept, &read, error))
+    return false;
   ParamSettings overrides;
   if (!ParseParamAssignments(setTexts, description.params, kept, &overrides, error)) return false;
   OverrideSettings(overrides, description.params, &read);
   *settings = read;
   return true;
+}
+
+bool ReadSettings(const PluginDescription& description, const KeptValue& kept, const std::string& presetPath,
+                  const std::vector<std::string>& setTexts, ParamSettings* settings, std::string* error) {
+  Preset preset;
+  if (!presetPath.empty() && !ReadPresetFile(presetPath, &preset, error)) return false;
+  return ReadSettings(description, kept, presetPath.empty() ? nullptr : &preset, presetPath, setTexts,
+                      settings, error);
 }
 
 Preset PresetOfValues(const PluginDescription& description, const std::vector<float>& values) {

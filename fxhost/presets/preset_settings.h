@@ -26,7 +26,11 @@ bool ReadPresetSettings(const Preset& preset, const std::string& source, const P
 void OverrideSettings(const ParamSettings& overrides, const std::vector<ParamDescription>& params,
                       ParamSettings* settings);
 
-// The preset file at presetPath, when it is not empty, and then the --set texts, in one.
+// The preset (null: none) that `source` names, and then the --set texts, in one.
+bool ReadSettings(const PluginDescription& description, const KeptValue& kept, const Preset* preset,
+                  const std::string& source, const std::vector<std::string>& setTexts,
+                  ParamSettings* settings, std::string* error);
+// The same for the preset file at presetPath, when it is not empty.
 bool ReadSettings(const PluginDescription& description, const KeptValue& kept, const std::string& presetPath,
                   const std::vector<std::string>& setTexts, ParamSettings* settings, std::string* error);
 

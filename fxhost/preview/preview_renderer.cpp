@@ -30,9 +30,11 @@ bool PreviewRenderer::Open(const RenderSession& session, const PreviewInput& inp
     return false;
   }
   Premultiply(&first);
-  if (!CreatePaddedRunner(first, width, height, &runner_, error)) return false;
+  // A source gets no input: the picture gave it only its size.
+  if (!runner_.Create(facts.source ? std::vector<Picture>() : std::vector<Picture>{first}, width, height,
+                      error))
+    return false;
   inputFrame_ = 0;
-  GiveNeededInputs(session.Plugin(), &runner_);
   instance_ = session.Plugin().Instantiate(runner_.Viewport());
   if (instance_ == nullptr || !probe_.Open(session.Plugin(), error)) {
     if (instance_ == nullptr) *error = "the plugin failed to make an instance";
@@ -114,7 +116,7 @@ bool PreviewRenderer::Send(FFUInt32 index, float value, std::string* error) {
 
 bool PreviewRenderer::Draw(int frame, double time, PublishedFrame* published) {
   const Clock::time_point start = Clock::now();
-  if (frame != inputFrame_) {
+  if (frame != inputFrame_ && runner_.InputCount() > 0) {
     Picture input;
     if (!input_->Frame(frame, &input)) {
       published->error = "cannot read frame " + std::to_string(frame + 1) + " of the input back";

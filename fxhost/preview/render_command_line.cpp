@@ -33,11 +33,12 @@ std::string TestPictureLine(const CommandFacts& facts) {
 }  // namespace
 
 std::string RenderCommandLine(const CommandFacts& facts, const PreviewSettings& settings, int frame) {
-  const bool testPicture = facts.inPath.empty();
+  const bool testPicture = facts.inPath.empty() && !facts.source;
   std::string line = testPicture ? TestPictureLine(facts) : "";
-  line += "fxhost render " + ShellQuoted(facts.pluginPath) +
-          Option(kRenderInOption, ShellQuoted(testPicture ? kTestPictureName : facts.inPath)) +
-          Option(kRenderOutOption, kOutName);
+  line += "fxhost render " + ShellQuoted(facts.pluginPath);
+  if (!facts.source)
+    line += Option(kRenderInOption, ShellQuoted(testPicture ? kTestPictureName : facts.inPath));
+  line += Option(kRenderOutOption, kOutName);
   if (!testPicture) line += Option(kRenderSizeOption, facts.size);
   line += Option(kMemoryOption, facts.maxMemory);
   if (!settings.presetName.empty()) line += Option(kPresetOption, ShellQuoted(settings.presetName));

@@ -16,6 +16,7 @@ struct CommandFacts {
   std::string size;        // --size as given ("960x540"); empty when not given
   std::string maxMemory;   // --max-memory as given ("4G"); empty when not given
   bool clip = false;       // the input is a clip, which fxhost render renders to its end unless told
+  bool source = false;     // the plugin draws without an input; the picture gives only the size
 };
 
 // "fxhost render PLUGIN --in INPUT --out preview.png [--size WxH] [--max-memory SIZE] [--preset NAME]

@@ -111,6 +111,7 @@ std::map<std::string, Phrases> StateLeft(const std::string& piece) {
 const Misbehaving kMisbehaviours[] = {
     {"none", {}},
     {"mixer", {}},
+    {"source", {}},
     {"latin1-names", {{"parameter-names", {"write names in UTF-8"}}, {"options", {"write names in UTF-8"}}}},
     {"huge-option-count", {{"options", {"claims 2147483647 options (code 31): hosts list every one"}}}},
     {"duplicate-names",

@@ -681,11 +681,11 @@ std::vector<Row> Rows() {
   rows.push_back(Row("NoOptionsSet", Render("@in.png", "%out.png", {"--set", "Mode=0"}, "$HOSTILE"), 2,
                      "'Mode' is an option parameter without options: the plugin offers nothing to set", {})
                      .Before(Plugin("no-options")));
-  rows.push_back(
-      Row("MixerGivenOneInput", Render("@in.png", "%out.png", {}, "$HOSTILE"), 0,
-          "fxhost render: the plugin needs 2 inputs; fxhost has one, which it gives as each of them",
-          {"out.png"})
-          .Before(Plugin("mixer")));
+  rows.push_back(Row("MixerGivenOneInput", Render("@in.png", "%out.png", {}, "$HOSTILE"), 2,
+                     "fxhost render: 'Hostile Fixture' is a mixer: it takes at least 2 and at most 2 inputs, "
+                     "and 1 is given (--in)",
+                     {})
+                     .Before(Plugin("mixer")));
   // A clip cut in half.
   rows.push_back(Row("DamagedClip", Render("@half.mp4", "%out.mp4"), 1, "is damaged: it ended after", {})
                      .After(RenderedFrames("--keep-going writes the ", "")));

@@ -505,18 +505,24 @@ TEST(FxhostPreview, APluginThatHangsInAFrameIsNotWaitedForAfterASignal) {
   }
 }
 
-// A mixer gets the one input as each of the two it needs, as fxhost render gives it, and says so:
-// its frames are drawn, not failed.
-TEST(FxhostPreview, AMixerGetsTheInputAsEachOfItsInputs) {
-  PreviewProcess preview({"--size", kSize}, VM_HOSTILE_PLUGIN_PATH, {"VM_HOSTILE_PLUGIN=mixer"});
-  ASSERT_TRUE(preview.Started()) << preview.Process().ErrorOutput();
-  const ServedFrame frame = preview.FrameOf(preview.Change("set", SetBody({"Amount=0.25"})));
+// A source is drawn without an input, at the test picture's size; a mixer takes two inputs where
+// the preview has one, and is refused with its minimum and maximum before anything is served.
+TEST(FxhostPreview, ASourceIsDrawnAndAMixerIsRefused) {
+  PreviewProcess source({"--size", kSize}, VM_HOSTILE_PLUGIN_PATH, {"VM_HOSTILE_PLUGIN=source"});
+  ASSERT_TRUE(source.Started()) << source.Process().ErrorOutput();
+  const ServedFrame frame = source.FrameOf(source.Change("set", SetBody({"Amount=0.25"})));
   EXPECT_EQ(frame.description["error"], "");
   EXPECT_FALSE(frame.png.empty());
-  EXPECT_NE(preview.Process().ErrorOutput().find(
-                "fxhost preview: the plugin needs 2 inputs; fxhost has one, which it gives as each of them"),
-            std::string::npos)
-      << preview.Process().ErrorOutput();
+
+  const ProcessResult mixer = RunProcess({VM_FXHOST_PATH, "preview", VM_HOSTILE_PLUGIN_PATH, "--size", kSize},
+                                         {"VM_HOSTILE_PLUGIN=mixer"});
+  EXPECT_EQ(mixer.exitCode, 1);
+  EXPECT_EQ(mixer.out, "");
+  EXPECT_EQ(mixer.err.rfind("fxhost preview: 'Hostile Fixture' is a mixer: it takes at least 2 and at most 2 "
+                            "inputs, and 1 is given (--in, or the test picture without it)\n",
+                            0),
+            0u)
+      << mixer.err;
 }
 
 TEST(FxhostPreview, MistakesOnTheCommandLineAreNamedBeforeAnythingIsServed) {

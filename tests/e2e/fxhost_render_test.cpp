@@ -152,7 +152,8 @@ TEST_F(FxhostRender, WrongUseNamesTheCulpritAndWritesNothing) {
       {{"Fill Color=#12345"}, {}, "'#12345'"}, {{"Blur Amount"}, {}, "'Blur Amount'"},
       {{}, {"--size", "12by3"}, "'12by3'"},    {{}, {"--frames", "0"}, "'0'"},
       {{}, {"--fps", "fast"}, "'fast'"},       {{}, {"--colour", "red"}, "'--colour'"},
-      {{}, {"--in", missing}, "'--in'"},  // given twice
+      {{}, {"--in", InPath()}, "and 2 are given (--in)"},  // an effect takes one
+      {{}, {"--in", missing}, missing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.culprit);
@@ -194,7 +195,7 @@ TEST_F(FxhostRender, FileFailuresNameTheFileAndWriteNothing) {
 TEST_F(FxhostRender, MissingArgumentsAreNamed) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{VM_PLUGIN_PATH, "--in", InPath()}, "'--out'"},
-      {{VM_PLUGIN_PATH, "--out", OutPath()}, "'--in'"},
+      {{VM_PLUGIN_PATH, "--out", OutPath()}, "and 0 are given (--in)"},
       {{"--in", InPath(), "--out", OutPath()}, "PLUGIN"},
   };
   for (const auto& [arguments, culprit] : cases) {

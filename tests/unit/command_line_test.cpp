@@ -129,7 +129,7 @@ TEST(CommandLine, UsageMistakesShowTheUsageLineAndWhereTheHelpIs) {
   EXPECT_EQ(outcome.err.rfind("fxhost render: unknown option '--colour'; the options are '--in', '--out'", 0),
             0u)
       << outcome.err;
-  EXPECT_NE(outcome.err.find("\nusage: fxhost render PLUGIN --in INPUT --out RESULT"), std::string::npos);
+  EXPECT_NE(outcome.err.find("\nusage: fxhost render PLUGIN [--in INPUT]... --out RESULT"), std::string::npos);
   EXPECT_NE(outcome.err.find("\n'fxhost help render' describes every option.\n"), std::string::npos);
 }
 

@@ -1,7 +1,7 @@
 // How many frames a render takes and where its limits stop it, aloud: a picture's --frames and
 // --duration, a clip's length over its range at its rate, the frame cap for both, a duration
 // shorter than one frame, and the frames a clip promises.
-#include "fxhost/command_line/frame_count.h"
+#include "fxhost/rendering/frame_count.h"
 
 #include <gtest/gtest.h>
 

@@ -99,8 +99,19 @@ TEST_F(PresetFile, MalformedFilesAreRefusedWithTheKey) {
       {"[1, 2]", "not an fxhost preset: it is a JSON array, not an object"},
       {"{\"version\": 1, \"plugin\": \"OV03\", \"parameters\": {}}",
        "not an fxhost preset: it needs \"format\": \"fxhost preset\""},
+      {"{\"format\": \"fxhost preset\", \"version\": 3, \"plugin\": \"OV03\", \"parameters\": {}}",
+       "format version 3 is newer than this fxhost reads (version 2)"},
+      // A chain's preset is version 2, its plugins a list under "chain".
       {"{\"format\": \"fxhost preset\", \"version\": 2, \"plugin\": \"OV03\", \"parameters\": {}}",
-       "format version 2 is newer than this fxhost reads (version 1)"},
+       "\"chain\" is missing; it is a list of plugins in the chain's order"},
+      {"{\"format\": \"fxhost preset\", \"version\": 1, \"chain\": []}",
+       "'chain' is a key of format version 2; this preset says version 1"},
+      {"{\"format\": \"fxhost preset\", \"version\": 2, \"chain\": [{\"plugin\": \"OV03\", \"parameters\": "
+       "{}}, 7]}",
+       "plugin 2 of the chain: it is the number 7, not an object"},
+      {"{\"format\": \"fxhost preset\", \"version\": 2, \"chain\": [{\"plugin\": \"OV03\", \"parametres\": "
+       "{}}]}",
+       "plugin 1 of the chain: unknown key 'parametres'; did you mean 'parameters'"},
       {"{\"format\": \"fxhost preset\", \"version\": \"1\", \"plugin\": \"OV03\", \"parameters\": {}}",
        "\"version\" is the text \"1\"; it is a whole number from 1"},
       {"{\"format\": \"fxhost preset\", \"version\": 1, \"parameters\": {}}",

@@ -261,6 +261,11 @@ TEST(RenderCommandLine, NamesThePresetTheSettingsAndTheFrame) {
        "fxhost testpicture --out test_picture.png --size 8192x8192 --max-memory 3G && fxhost render \"p.so\" "
        "--in \"test_picture.png\" --out preview.png --max-memory 3G --preset \"my look.json\" --set "
        "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
+      // A source takes no --in: the test picture gave it only its size.
+      {{"p.so", "", "320x180", "", false, true},
+       1,
+       "fxhost render \"p.so\" --out preview.png --size 320x180 --preset \"my look.json\" --set "
+       "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\" --frames 2"},
   };
   for (const Case& test : cases) {
     const std::string line = fxhost::RenderCommandLine(test.facts, settings, test.frame);
@@ -278,13 +283,17 @@ TEST(RenderCommandLine, NamesThePresetTheSettingsAndTheFrame) {
           << line << "\n"
           << error;
       EXPECT_EQ(options.Value("--max-memory"), test.facts.maxMemory) << line;
-      const bool testPicture = test.facts.inPath.empty();
+      const bool testPicture = test.facts.inPath.empty() && !test.facts.source;
       if (command.name == std::string("testpicture")) {
         EXPECT_EQ(options.Value("--size"), test.facts.size) << line;
         continue;
       }
       EXPECT_EQ(options.operands, std::vector<std::string>{test.facts.pluginPath}) << line;
-      EXPECT_EQ(options.Value("--in"), testPicture ? "test_picture.png" : test.facts.inPath) << line;
+      EXPECT_EQ(options.Values("--in"),
+                test.facts.source
+                    ? std::vector<std::string>()
+                    : std::vector<std::string>{testPicture ? "test_picture.png" : test.facts.inPath})
+          << line;
       EXPECT_EQ(options.Value("--size"), testPicture ? "" : test.facts.size) << line;
       EXPECT_EQ(options.Value("--preset"), settings.presetName) << line;
       EXPECT_EQ(options.Values("--set"), settings.sets) << line;

@@ -1,6 +1,6 @@
 // The progress of a render as the user reads it: a plain line per tenth in a log, one line
 // rewritten in place on a terminal, and a closing line with the frames, the rate and the time.
-#include "fxhost/command_line/progress_report.h"
+#include "fxhost/rendering/progress_report.h"
 
 #include <gtest/gtest.h>
 

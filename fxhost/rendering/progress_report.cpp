@@ -1,4 +1,4 @@
-#include "fxhost/command_line/progress_report.h"
+#include "fxhost/rendering/progress_report.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "fxhost/command_line/frame_count.h"
+#include "fxhost/rendering/frame_count.h"
 
 #include <algorithm>
 #include <cmath>
