@@ -103,6 +103,14 @@ std::map<std::string, Phrases> ThirdFrameRows(const Phrases& phrases) {
 
 const char* const kEnded = "a plugin must never exit or crash its host";
 
+// exit() in a frame ends the worker with its status; but while a second thread draws, that thread
+// may crash on what exit() tears down before the process is gone, so there either end is right.
+std::map<std::string, Phrases> ExitRows() {
+  std::map<std::string, Phrases> rows = ThirdFrameRows({"exited with status", kEnded});
+  rows["two-threads"] = {"the plugin ended the host's process", kEnded};
+  return rows;
+}
+
 // A frame left a piece of the host's GL state changed.
 std::map<std::string, Phrases> StateLeft(const std::string& piece) {
   return {{"host-gl-state", {piece, "put back every piece of GL state a frame changes before it returns"}}};
@@ -128,7 +136,7 @@ const Misbehaving kMisbehaviours[] = {
     {"cut-name", {{"identity", {"its 16 bytes end inside a character: cut the name at a character's end"}}}},
     {"hang-in-frame", ThirdFrameRows({"no answer within 3 s during",
                                       "return from every call in far less than a frame's time"})},
-    {"exit-in-frame", ThirdFrameRows({"exited with status", kEnded})},
+    {"exit-in-frame", ExitRows()},
     {"abort-in-frame", ThirdFrameRows({"signal 6", kEnded})},
     // Under the sanitizers a crash while two threads draw can leave the worker hung instead of
     // ended; the check then reports that row as a hang, at the same step.

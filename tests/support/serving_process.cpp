@@ -92,8 +92,9 @@ bool ServingProcess::ReadLine(std::chrono::milliseconds wait, std::string* line)
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    // Polled once even when no time is left, so that a wait of zero still reads what has come.
     pollfd readable{output_, POLLIN, 0};
-    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) return false;
+    if (poll(&readable, 1, static_cast<int>(std::max<long long>(left.count(), 0))) <= 0) return false;
     char buffer[4096];
     const ssize_t count = read(output_, buffer, sizeof buffer);
     if (count <= 0) return false;
