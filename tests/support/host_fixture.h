@@ -37,6 +37,15 @@ class HostTest : public GlTest {
   static fxhost::Picture Render(const fxhost::FrameRunner& runner, FFInstanceID instance);
 };
 
+// A fixture whose suite drives the plugin build that reports its program links pending for three
+// polls each, as a driver that links in parallel reports them (tests/fixtures/pending_links.cpp).
+template <typename Fixture>
+class WithPendingLinks : public Fixture {
+ protected:
+  static void SetUpTestSuite() { Fixture::UsePlugin(VM_PENDING_PLUGIN_PATH); }
+  static void TearDownTestSuite() { Fixture::UsePlugin(VM_PLUGIN_PATH); }
+};
+
 // A picture with detail everywhere (checks of the given cell over two ramps), so that any
 // treatment changes it.
 fxhost::Picture DetailedPicture(int width, int height, int cell = 5);
