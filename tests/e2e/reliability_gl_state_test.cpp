@@ -214,8 +214,10 @@ class GlStateTest : public HostTest {
           if (recorder) {
             const std::vector<std::string> used = recorder->Used();
             EXPECT_FALSE(used.empty()) << "frame " << frameNumber;
-            for (const std::string& program : used)
-              EXPECT_EQ(program.substr(program.find(' ')), " full") << "frame " << frameNumber;
+            for (const std::string& program : used) {
+              EXPECT_TRUE(program == "composite full" || program == "kernel full")
+                  << program << ", frame " << frameNumber;
+            }
             recorder.reset();
           }
           EXPECT_EQ(HostGlStateDifference(ReadHostGlState(), promised), "") << "frame " << frameNumber;
@@ -237,7 +239,7 @@ class GlStateTest : public HostTest {
 };
 
 TEST_F(GlStateTest, AFrameDrawsTheCleanPictureAndLeavesOnlyWhatItMayChange) {
-  CheckFramesUnderEveryHostState(SettingsCases(), false);
+  CheckFramesUnderEveryHostState(SettingsCases(), /*fullProgramsOnly=*/false);
 }
 
 using PendingLinksGlStateTest = WithPendingLinks<GlStateTest>;
@@ -252,7 +254,7 @@ TEST_F(PendingLinksGlStateTest, FullProgramFramesDrawTheCleanPictureAndLeaveOnly
   for (const SettingsCase& c : SettingsCases()) {
     if (!c.settings.empty()) changed.push_back(c);
   }
-  CheckFramesUnderEveryHostState(changed, true);
+  CheckFramesUnderEveryHostState(changed, /*fullProgramsOnly=*/true);
 }
 
 TEST_F(GlStateTest, MipmappedInputsDrawTheLevelZeroPicture) {

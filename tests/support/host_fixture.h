@@ -1,7 +1,8 @@
 // What tests that drive the built plugin as a host share: the plugin loaded once for the whole
 // test process (and warmed up, so that its GL loader has run before any GL entry point is
-// swapped), parameters set by their host-visible names, a test picture, picture comparison, and
-// run lengths that a variable can change.
+// swapped), the plugin build whose links read as pending for suites that ask for it, parameters
+// set by their host-visible names, a test picture, picture comparison, and run lengths that a
+// variable can change.
 #pragma once
 
 #include <string>
