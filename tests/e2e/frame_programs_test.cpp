@@ -166,13 +166,7 @@ TEST_F(FrameProgramsTest, ARunOfChangesLinksNoVariantUntilItRests) {
   runner.Release();
 }
 
-// The plugin whose links read as pending for three polls, as a driver that links in parallel
-// reports them.
-class PendingLinksTest : public HostTest {
- protected:
-  static void SetUpTestSuite() { UsePlugin(VM_PENDING_PLUGIN_PATH); }
-  static void TearDownTestSuite() { UsePlugin(VM_PLUGIN_PATH); }
-};
+using PendingLinksTest = WithPendingLinks<HostTest>;
 
 // A change draws with the full programs, started with the instance, until the settings rest and
 // the variants they then start are linked: no frame waits for a link, and every frame shows the

@@ -132,13 +132,7 @@ TEST_F(GlObjectTest, SteadyFramesMakeNoObjectAfterTheFirst) {
   runner.Release();
 }
 
-// The plugin whose links read as pending for three polls, as a driver that links in parallel
-// reports them.
-class PendingLinksGlObjectTest : public GlObjectTest {
- protected:
-  static void SetUpTestSuite() { UsePlugin(VM_PENDING_PLUGIN_PATH); }
-  static void TearDownTestSuite() { UsePlugin(VM_PLUGIN_PATH); }
-};
+using PendingLinksGlObjectTest = WithPendingLinks<GlObjectTest>;
 
 // An instance released while its links are in flight deletes their programs and shaders with
 // everything else: right after InitGL, which starts the full programs and leaves them pending, and

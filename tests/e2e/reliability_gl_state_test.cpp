@@ -5,8 +5,9 @@
 // frame must draw the picture it draws from clean state (with the host's blending, scissor,
 // colour mask, logic op and sRGB applied to the final draw, as the host asked), and the
 // host must find its state as it left it afterwards, except what a frame is allowed to change:
-// program 0, units 0 and 1 unbound, unit 0 active. A frame the plugin rejects, and a frame or a
-// release on a context the instance was not made on, change nothing at all.
+// program 0, units 0 and 1 unbound, unit 0 active. The same holds for the frames the full,
+// unspecialised programs draw while the variants' links are pending. A frame the plugin rejects,
+// and a frame or a release on a context the instance was not made on, change nothing at all.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "tests/support/gl_object_ledger.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/host_gl_state.h"
+#include "tests/support/program_origins.h"
 
 namespace vmtest {
 namespace {
@@ -182,6 +185,52 @@ class GlStateTest : public HostTest {
     return AfterFrame(ReadHostGlState());
   }
 
+  // Three frames of a fresh instance under every row for every case: each draws the clean picture
+  // under the row's final-draw state and leaves only what a frame may change. With
+  // fullProgramsOnly, every frame must draw with the full, unspecialised programs alone.
+  void CheckFramesUnderEveryHostState(const std::vector<SettingsCase>& cases, bool fullProgramsOnly) {
+    const std::vector<HostStateRow> rows = HostStateRows(kWidth, kHeight);
+    for (const SettingsCase& c : cases) {
+      fx::RenderTarget reference;
+      ASSERT_TRUE(RenderReference(c.settings, &reference)) << c.name;
+      for (const HostStateRow& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ", " + c.name);
+        fx::RenderTarget target;
+        ASSERT_TRUE(MakeHostFramebuffer(kWidth, kHeight, row.framebufferFormat, &target));
+        const Picture expected = Expected(row, reference, target);
+        const FFInstanceID instance = Start(runner_, c.settings);
+        ASSERT_NE(instance, nullptr);
+        const GLuint recordFramebuffer =
+            row.recordNamesAnotherFramebuffer ? runner_.OutputFramebuffer() : target.Framebuffer();
+        // The first frame makes the render targets; the second and third reuse them. A state that
+        // mixes each frame into the last one's pictures (a logic op) can hide in every other frame.
+        for (int frameNumber = 1; frameNumber <= kFramesPerRow; ++frameNumber) {
+          const HostGlState promised = PrepareHostFrame(row, target);
+          std::optional<ProgramRecorder> recorder;
+          if (fullProgramsOnly) recorder.emplace();
+          ClearGlErrors();
+          ASSERT_EQ(ProcessWithBoundState(instance, recordFramebuffer), FF_SUCCESS);
+          EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "frame " << frameNumber;
+          if (recorder) {
+            const std::vector<std::string> used = recorder->Used();
+            EXPECT_FALSE(used.empty()) << "frame " << frameNumber;
+            for (const std::string& program : used) {
+              EXPECT_TRUE(program == "composite full" || program == "kernel full")
+                  << program << ", frame " << frameNumber;
+            }
+            recorder.reset();
+          }
+          EXPECT_EQ(HostGlStateDifference(ReadHostGlState(), promised), "") << "frame " << frameNumber;
+          ResetHostState();
+          EXPECT_EQ(PictureDifference(ReadPicture(target), expected), "") << "frame " << frameNumber;
+        }
+        Plugin().Deinstantiate(instance);
+        target.Release();
+      }
+      reference.Release();
+    }
+  }
+
   // Made once the context is current.
   HostObjects host_;
   std::unique_ptr<TestProgram> copy_;
@@ -190,35 +239,22 @@ class GlStateTest : public HostTest {
 };
 
 TEST_F(GlStateTest, AFrameDrawsTheCleanPictureAndLeavesOnlyWhatItMayChange) {
-  const std::vector<HostStateRow> rows = HostStateRows(kWidth, kHeight);
+  CheckFramesUnderEveryHostState(SettingsCases(), /*fullProgramsOnly=*/false);
+}
+
+using PendingLinksGlStateTest = WithPendingLinks<GlStateTest>;
+
+// Where links run in parallel, the full blur-kernel and composite programs draw until the variants
+// are linked. A fresh instance's settings are a change: its first two frames wait for them to
+// rest, the third starts the variants, whose links read pending on that frame and the two after
+// it, so all three frames draw with the full programs (the recorder checks it). The defaults are
+// left out: InitGL links their composite variant.
+TEST_F(PendingLinksGlStateTest, FullProgramFramesDrawTheCleanPictureAndLeaveOnlyWhatTheyMayChange) {
+  std::vector<SettingsCase> changed;
   for (const SettingsCase& c : SettingsCases()) {
-    fx::RenderTarget reference;
-    ASSERT_TRUE(RenderReference(c.settings, &reference)) << c.name;
-    for (const HostStateRow& row : rows) {
-      SCOPED_TRACE(std::string(row.name) + ", " + c.name);
-      fx::RenderTarget target;
-      ASSERT_TRUE(MakeHostFramebuffer(kWidth, kHeight, row.framebufferFormat, &target));
-      const Picture expected = Expected(row, reference, target);
-      const FFInstanceID instance = Start(runner_, c.settings);
-      ASSERT_NE(instance, nullptr);
-      const GLuint recordFramebuffer =
-          row.recordNamesAnotherFramebuffer ? runner_.OutputFramebuffer() : target.Framebuffer();
-      // The first frame makes the render targets; the second and third reuse them. A state that
-      // mixes each frame into the last one's pictures (a logic op) can hide in every other frame.
-      for (int frameNumber = 1; frameNumber <= kFramesPerRow; ++frameNumber) {
-        const HostGlState promised = PrepareHostFrame(row, target);
-        ClearGlErrors();
-        ASSERT_EQ(ProcessWithBoundState(instance, recordFramebuffer), FF_SUCCESS);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "frame " << frameNumber;
-        EXPECT_EQ(HostGlStateDifference(ReadHostGlState(), promised), "") << "frame " << frameNumber;
-        ResetHostState();
-        EXPECT_EQ(PictureDifference(ReadPicture(target), expected), "") << "frame " << frameNumber;
-      }
-      Plugin().Deinstantiate(instance);
-      target.Release();
-    }
-    reference.Release();
+    if (!c.settings.empty()) changed.push_back(c);
   }
+  CheckFramesUnderEveryHostState(changed, /*fullProgramsOnly=*/true);
 }
 
 TEST_F(GlStateTest, MipmappedInputsDrawTheLevelZeroPicture) {

@@ -1,7 +1,8 @@
 // What tests that drive the built plugin as a host share: the plugin loaded once for the whole
 // test process (and warmed up, so that its GL loader has run before any GL entry point is
-// swapped), parameters set by their host-visible names, a test picture, picture comparison, and
-// run lengths that a variable can change.
+// swapped), the plugin build whose links read as pending for suites that ask for it, parameters
+// set by their host-visible names, a test picture, picture comparison, and run lengths that a
+// variable can change.
 #pragma once
 
 #include <string>
@@ -35,6 +36,15 @@ class HostTest : public GlTest {
   // An instance with the given settings for the runner's viewport; fails the test when none.
   static FFInstanceID Start(const fxhost::FrameRunner& runner, const ParamSettings& settings);
   static fxhost::Picture Render(const fxhost::FrameRunner& runner, FFInstanceID instance);
+};
+
+// A fixture whose suite drives the plugin build that reports its program links pending for three
+// polls each, as a driver that links in parallel reports them (tests/fixtures/pending_links.cpp).
+template <typename Fixture>
+class WithPendingLinks : public Fixture {
+ protected:
+  static void SetUpTestSuite() { Fixture::UsePlugin(VM_PENDING_PLUGIN_PATH); }
+  static void TearDownTestSuite() { Fixture::UsePlugin(VM_PLUGIN_PATH); }
 };
 
 // A picture with detail everywhere (checks of the given cell over two ramps), so that any
