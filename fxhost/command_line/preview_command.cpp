@@ -90,7 +90,8 @@ const Command& PreviewCommand() {
       "fxhost preview \"build/Olvanworks Veilmark4.so\" --in clip.mp4 --preset examples/circle_opening.json\n"
       "fxhost preview \"build/Olvanworks Veilmark4.so\" --set \"Shape=Circle\" --then \"build/Olvanworks "
       "Veilmark4.so\" --set \"Blur Area=Everywhere\"",
-      RunPreview};
+      RunPreview,
+      false};
   return command;
 }
 
