@@ -144,7 +144,8 @@ struct Preview {
 
 bool Open(const CommandOptions& options, const PreviewArguments& arguments, Preview* preview,
           PreviewSettings* first, std::string* note, std::string* error) {
-  preview->facts = CommandFacts{{options.operands[0]}, arguments.inPath, arguments.sizeText, arguments.memoryText};
+  preview->facts =
+      CommandFacts{{options.operands[0]}, arguments.inPath, arguments.sizeText, arguments.memoryText};
   for (const ChainedPlugin& plugin : options.then) preview->facts.pluginPaths.push_back(plugin.path);
   // Without --in, the test picture is the input of a plugin that takes one, and a source's size.
   preview->facts.source = preview->facts.inPath.empty() && MostInputs(preview->session.Description()) == 0;

@@ -178,8 +178,9 @@ bool ReadPlace(const Json& place, const PreviewContext& context, size_t* read, P
 }
 
 // The change to plugin `place`'s look, with what is said of it naming the plugin in a chain.
-PreviewResponse LookChange(const PreviewContext& context, size_t place,
-                           const std::function<bool(const PluginDescription&, PluginLook*, std::string*)>& change) {
+PreviewResponse LookChange(
+    const PreviewContext& context, size_t place,
+    const std::function<bool(const PluginDescription&, PluginLook*, std::string*)>& change) {
   return ChangeResponse(context, [&](PreviewSettings* settings, std::string* error) {
     if (change(*context.chain[place], &settings->looks[place], error)) return true;
     if (context.chain.size() > 1) *error = "plugin " + std::to_string(place + 1) + " of the chain: " + *error;
@@ -200,9 +201,10 @@ PreviewResponse AnswerSet(const PreviewRequest& request, const PreviewContext& c
   size_t place = 0;
   PreviewResponse refusal;
   if (!ReadPlace(body.value("plugin", Json()), context, &place, &refusal)) return refusal;
-  return LookChange(context, place, [&](const PluginDescription& description, PluginLook* look, std::string* error) {
-    return ApplySets(texts, description, look, error);
-  });
+  return LookChange(context, place,
+                    [&](const PluginDescription& description, PluginLook* look, std::string* error) {
+                      return ApplySets(texts, description, look, error);
+                    });
 }
 
 PreviewResponse AnswerReset(const PreviewRequest& request, const PreviewContext& context,
@@ -220,9 +222,10 @@ PreviewResponse AnswerReset(const PreviewRequest& request, const PreviewContext&
   size_t place = 0;
   PreviewResponse refusal;
   if (!ReadPlace(body.value("plugin", Json()), context, &place, &refusal)) return refusal;
-  return LookChange(context, place, [&](const PluginDescription& description, PluginLook* look, std::string* error) {
-    return ResetParam(name, description, look, error);
-  });
+  return LookChange(context, place,
+                    [&](const PluginDescription& description, PluginLook* look, std::string* error) {
+                      return ResetParam(name, description, look, error);
+                    });
 }
 
 PreviewResponse AnswerTime(const PreviewRequest& request, const PreviewContext& context,

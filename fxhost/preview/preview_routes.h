@@ -2,8 +2,8 @@
 // files, the description of each plugin of the chain, the frame (waiting for a newer one), the
 // input as it is, the preset of the current settings; and the changes, each to one plugin of the
 // chain ("plugin": its place from 0, the first when not given): settings as --set takes them,
-// resets, an uploaded preset; and the frame on the timeline. Every request passes the guard first; request threads touch
-// only the mailbox, the board and the input, never GL or the plugin.
+// resets, an uploaded preset; and the frame on the timeline. Every request passes the guard
+// first; request threads touch only the mailbox, the board and the input, never GL or the plugin.
 #pragma once
 
 #include <chrono>

@@ -46,13 +46,15 @@ bool PreviewStage::SendValues(const ParamSettings& effective, std::vector<float>
   return true;
 }
 
-bool PreviewStage::Draw(const std::vector<KeyframeTrack>& tracks, int frame, double time, std::string* error) {
+bool PreviewStage::Draw(const std::vector<KeyframeTrack>& tracks, int frame, double time,
+                        std::string* error) {
   for (const KeyframeTrack& track : tracks) {
     for (const ParamSetting& setting : TrackSettings(track, time)) {
       if (!Send(setting.index, setting.value, error)) return false;
     }
   }
-  if (plugin_->SetTime(instance_, time) != FF_SUCCESS || runner_->Process(*plugin_, instance_) != FF_SUCCESS) {
+  if (plugin_->SetTime(instance_, time) != FF_SUCCESS ||
+      runner_->Process(*plugin_, instance_) != FF_SUCCESS) {
     *error = "failed frame " + std::to_string(frame + 1);
     return false;
   }

@@ -13,11 +13,11 @@ namespace fxhost {
 // The names file "preview.png" and the test picture "test_picture.png" in the current folder.
 struct CommandFacts {
   std::vector<std::string> pluginPaths;  // the chain's, as given to fxhost preview
-  std::string inPath;      // as given; empty: the project's test picture
-  std::string size;        // --size as given ("960x540"); empty when not given
-  std::string maxMemory;   // --max-memory as given ("4G"); empty when not given
-  bool clip = false;       // the input is a clip, which fxhost render renders to its end unless told
-  bool source = false;     // the plugin draws without an input; the picture gives only the size
+  std::string inPath;                    // as given; empty: the project's test picture
+  std::string size;                      // --size as given ("960x540"); empty when not given
+  std::string maxMemory;                 // --max-memory as given ("4G"); empty when not given
+  bool clip = false;                     // a clip, which fxhost render renders to its end unless told
+  bool source = false;                   // the plugin draws without an input; the picture gives the size
 };
 
 // "fxhost render PLUGIN --in INPUT --out preview.png [--size WxH] [--max-memory SIZE] [--frames N]

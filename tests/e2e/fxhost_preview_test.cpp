@@ -196,7 +196,8 @@ TEST(FxhostPreview, EachPluginOfAChainKeepsItsOwnSettingsAndFramesAreTheCopiedRe
     return frame;
   };
   checkFrame(0);
-  const long long second = preview.Change("set", R"({"set": ["Blur Amount=0.8", "Top.Crop=0.2"], "plugin": 1})");
+  const long long second =
+      preview.Change("set", R"({"set": ["Blur Amount=0.8", "Top.Crop=0.2"], "plugin": 1})");
   const ServedFrame changed = checkFrame(second);
   // "Top.Crop" went to the second plugin only; the first keeps its default.
   const Json& chain = changed.description["chain"];

@@ -20,8 +20,8 @@
 #include "fxhost/preview/preview_server.h"
 #include "fxhost/preview/request_target.h"
 #include "fxhost/preview/serving_address.h"
-#include "tests/support/http_exchange.h"
 #include "tests/support/clamping_store.h"
+#include "tests/support/http_exchange.h"
 #include "tests/support/param_description_maker.h"
 
 namespace {
@@ -288,7 +288,9 @@ TEST_F(PreviewRequests, AChangeInAChainGoesToThePluginItNames) {
   fxhost::PreviewContext chain = context_;
   chain.chain = {&description_, &second};
   chain.mailbox = &mailbox;
-  const auto handle = [&](const PreviewRequest& request) { return fxhost::HandlePreviewRequest(request, chain); };
+  const auto handle = [&](const PreviewRequest& request) {
+    return fxhost::HandlePreviewRequest(request, chain);
+  };
 
   ASSERT_EQ(handle(Post("set", R"({"set": ["Shape=Circle"]})")).status, 200);
   ASSERT_EQ(handle(Post("set", R"({"set": ["Amount=0.5"], "plugin": 1})")).status, 200);
@@ -296,7 +298,8 @@ TEST_F(PreviewRequests, AChangeInAChainGoesToThePluginItNames) {
   EXPECT_EQ(mistake.status, 400);
   EXPECT_EQ(mistake.body.rfind("plugin 2 of the chain: unknown parameter 'Shape'", 0), 0u) << mistake.body;
   for (const char* place : {"2", "-1", "\"1\"", "0.5"}) {
-    const PreviewResponse beyond = handle(Post("set", std::string(R"({"set": ["Amount=1"], "plugin": )") + place + "}"));
+    const PreviewResponse beyond =
+        handle(Post("set", std::string(R"({"set": ["Amount=1"], "plugin": )") + place + "}"));
     EXPECT_EQ(beyond.status, 400) << place;
     EXPECT_EQ(beyond.body, "\"plugin\" is not a place in the chain of 2, 0 to 1\n") << place;
   }
@@ -319,7 +322,8 @@ TEST_F(PreviewRequests, AChangeInAChainGoesToThePluginItNames) {
   const PreviewResponse described = handle(Get("plugin"));
   ASSERT_EQ(described.status, 200);
   EXPECT_EQ(described.body.rfind(R"({"chain":[{"id":"OV03",)", 0), 0u) << described.body;
-  EXPECT_NE(described.body.find(R"({"id":"TWO2","name":"Second","params":[{"name":"Amount",)"), std::string::npos)
+  EXPECT_NE(described.body.find(R"({"id":"TWO2","name":"Second","params":[{"name":"Amount",)"),
+            std::string::npos)
       << described.body;
 }
 
@@ -363,7 +367,8 @@ TEST_F(PreviewRequests, FramesArePassedOnWithTheirDescriptionAndPresetsOnceDrawn
   ASSERT_EQ(response.body.size(), 4 + length + 4);
   const std::string description = response.body.substr(4, length);
   EXPECT_EQ(description.rfind(R"({"serial":1,"version":1,)", 0), 0u) << description;
-  EXPECT_NE(description.find(R"("chain":[{"values":[0.5,2.0,0.25],"displays":["a","b","c"]}])"), std::string::npos)
+  EXPECT_NE(description.find(R"("chain":[{"values":[0.5,2.0,0.25],"displays":["a","b","c"]}])"),
+            std::string::npos)
       << description;
   EXPECT_EQ(response.body.substr(4 + length), std::string("\x89PNG"));
   request.query["after"] = "1";

@@ -190,7 +190,8 @@ TEST(PreviewSettings, UploadedPresetsReadAsPresetFilesAndReplaceTheSettings) {
       continue;
     }
     ASSERT_TRUE(fxhost::UsePresets(presets, path, 0, &settings, &error)) << error;
-    const ParamSettings loaded = fxhost::EffectiveSettings(settings.looks[0], Plugin(), vmtest::ClampingStore());
+    const ParamSettings loaded =
+        fxhost::EffectiveSettings(settings.looks[0], Plugin(), vmtest::ClampingStore());
     EXPECT_TRUE(settings.looks[0].sets.empty());
     EXPECT_EQ(Held(loaded.values), Held(fromFile.values));
     EXPECT_EQ(loaded.tracks.size(), fromFile.tracks.size());
@@ -242,7 +243,8 @@ TEST(PreviewSettings, PresetsLoadIntoTheChainAsTheCommandLineGivesThem) {
   for (size_t i = 0; i < cases.size(); ++i) {
     PreviewSettings settings = fxhost::DefaultSettings(chain.size());
     std::string error;
-    for (PluginLook& look : settings.looks) ASSERT_TRUE(fxhost::ApplySets({"Top.Crop=0.3"}, plugin, &look, &error));
+    for (PluginLook& look : settings.looks)
+      ASSERT_TRUE(fxhost::ApplySets({"Top.Crop=0.3"}, plugin, &look, &error));
     for (const Load& load : cases[i].loads) {
       const std::string name = load.text == one ? "1.json" : load.text == two ? "2.json" : "bad.json";
       std::vector<std::shared_ptr<const fxhost::Preset>> presets;
@@ -262,7 +264,8 @@ TEST(PreviewSettings, PresetsLoadIntoTheChainAsTheCommandLineGivesThem) {
       if (look.preset != nullptr) {
         EXPECT_EQ(look.presetPlace, expected.place) << where;
       }
-      EXPECT_EQ(look.sets, expected.setKept ? std::vector<std::string>{"Top.Crop=0.3"} : std::vector<std::string>{})
+      EXPECT_EQ(look.sets,
+                expected.setKept ? std::vector<std::string>{"Top.Crop=0.3"} : std::vector<std::string>{})
           << where;
     }
   }
@@ -317,7 +320,8 @@ TEST(RenderCommandLine, NamesThePresetTheSettingsAndTheFrame) {
   const std::vector<Case> cases = {
       {{{"build/Olvanworks Veilmark4.so"}, "clip.mp4", "", "", true},
        5,
-       "fxhost render \"build/Olvanworks Veilmark4.so\" --in \"clip.mp4\" --out preview.png --frames 6 --preset "
+       "fxhost render \"build/Olvanworks Veilmark4.so\" --in \"clip.mp4\" --out preview.png --frames 6 "
+       "--preset "
        "\"my look.json\" --set \"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
       {{{"p.so"}, "in.png", "960x540", ""},
        0,
@@ -326,7 +330,8 @@ TEST(RenderCommandLine, NamesThePresetTheSettingsAndTheFrame) {
        "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
       {{{"p.so"}, "clip.mkv", "", "", true},
        0,
-       "fxhost render \"p.so\" --in \"clip.mkv\" --out preview.png --frames 1 --preset \"my look.json\" --set "
+       "fxhost render \"p.so\" --in \"clip.mkv\" --out preview.png --frames 1 --preset \"my look.json\" "
+       "--set "
        "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
       {{{"p.so"}, "", "320x180", ""},
        1,
@@ -397,8 +402,9 @@ TEST(RenderCommandLine, GivesEachPluginOfAChainItsOwnPresetAndSettings) {
   const fxhost::Command& render = fxhost::RenderCommand();
   fxhost::CommandOptions options;
   std::string error;
-  ASSERT_TRUE(fxhost::ParseCommandOptions(std::vector<std::string>(commands[0].begin() + 2, commands[0].end()),
-                                          render.operands, render.options, &options, &error))
+  ASSERT_TRUE(
+      fxhost::ParseCommandOptions(std::vector<std::string>(commands[0].begin() + 2, commands[0].end()),
+                                  render.operands, render.options, &options, &error))
       << error;
   ASSERT_EQ(options.then.size(), 2u);
   const std::vector<const fxhost::OptionValues*> owners = {&options, &options.then[0], &options.then[1]};
