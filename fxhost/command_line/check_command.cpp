@@ -147,7 +147,8 @@ const Command& CheckCommand() {
       "next. The exit status is 0 when every row holds, 1 otherwise.",
       "fxhost check \"build/Olvanworks Veilmark4.so\"\nfxhost check my-plugin.so --row host-gl-state --row "
       "gl-objects",
-      RunCheck};
+      RunCheck,
+      false};
   return command;
 }
 

@@ -24,6 +24,8 @@ struct Command {
   const char* example;  // one or more command lines
   // Runs with the checked options; answers the process exit status.
   int (*run)(const CommandOptions& options, std::ostream& out, std::ostream& err);
+  // It writes a result (a picture, a clip, a preset): an abrupt end says that nothing was.
+  bool writes = true;
 };
 
 }  // namespace fxhost

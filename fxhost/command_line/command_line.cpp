@@ -101,7 +101,7 @@ int RunWords(const std::vector<std::string>& words, std::ostream& out, std::ostr
     WriteCommandHelp(*command, out);
     return kExitSuccess;
   }
-  WatchCommand(Prefix(*command), kExitFailure);
+  WatchCommand(Prefix(*command), kExitFailure, command->writes);
   const int status = command->run(options, out, err);
   EndCommandWatch();
   return status;

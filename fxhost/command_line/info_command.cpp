@@ -205,7 +205,8 @@ const Command& InfoCommand() {
       "that are not UTF-8 are shown with their ill-formed bytes replaced (U+FFFD).",
       "fxhost info \"build/Olvanworks Veilmark4.so\"\n"
       "fxhost info \"build/Olvanworks Veilmark4.so\" --json",
-      RunInfo};
+      RunInfo,
+      false};
   return command;
 }
 

@@ -72,11 +72,14 @@ const Command& PreviewCommand() {
       "preview",
       {"PLUGIN"},
       "try a plugin's parameters live in a browser: a page served on this machine",
-      {kInOption, kPresetOption, kSetOption, kSizeOption, kPortOption, kAddressOption, kMemoryOption},
+      {kInOption, kPresetOption, kSetOption, kThenOption, kSizeOption, kPortOption, kAddressOption,
+       kMemoryOption},
       "The first line printed is the page's address, with a random token that every request must carry; "
       "then fxhost serves until Ctrl-C or SIGTERM, which end it within a second. The page shows the frame "
       "and every parameter as a "
-      "control in the plugin's groups, with the plugin's own display text. Each change draws a new frame; "
+      "control in the plugin's groups, with the plugin's own display text; in a chain (--then), each plugin "
+      "has its own part of the page with its groups, and Load preset beside its name loads a preset for "
+      "that plugin (a chain's preset: for it and those after it). Each change draws a new frame; "
       "changes made faster than frames are drawn coalesce, the latest winning. The frame is the PNG fxhost "
       "render writes for the same settings and host time, byte for byte, and \"Copy command\" gives that "
       "fxhost render line. A clip is decoded once before the page is served (into a temporary file, "
@@ -84,8 +87,11 @@ const Command& PreviewCommand() {
       "play with it. The page also saves and loads presets and shows the input as it is. Requests must "
       "name this server's address or localhost as their Host, and changes must come from the page itself.",
       "fxhost preview \"build/Olvanworks Veilmark4.so\" --size 960x540\n"
-      "fxhost preview \"build/Olvanworks Veilmark4.so\" --in clip.mp4 --preset examples/circle_opening.json",
-      RunPreview};
+      "fxhost preview \"build/Olvanworks Veilmark4.so\" --in clip.mp4 --preset examples/circle_opening.json\n"
+      "fxhost preview \"build/Olvanworks Veilmark4.so\" --set \"Shape=Circle\" --then \"build/Olvanworks "
+      "Veilmark4.so\" --set \"Blur Area=Everywhere\"",
+      RunPreview,
+      false};
   return command;
 }
 

@@ -92,16 +92,28 @@ bool OpenInput(const RenderSession& session, const std::string& path, const Prev
          input->UseClip(path, info, kClipCacheBytes, note, error);
 }
 
-// The command line's preset and settings, as the page starts with them.
-bool FirstSettings(const PluginDescription& description, const CommandOptions& options,
-                   PreviewSettings* first, std::string* error) {
-  first->presetName = options.Value(kPresetOption.name);
-  if (!first->presetName.empty()) {
-    Preset preset;
-    if (!ReadPresetFile(first->presetName, &preset, error)) return false;
-    first->preset = std::make_shared<const Preset>(std::move(preset));
+// The command line's presets and settings, as the page starts with them: each plugin's --preset
+// and --set, a chain's preset setting the plugin it is given to and those after it.
+bool FirstSettings(const RenderSession& session, const CommandOptions& options, PreviewSettings* first,
+                   std::string* error) {
+  std::vector<const OptionValues*> owners{&options};
+  for (const ChainedPlugin& plugin : options.then) owners.push_back(&plugin);
+  *first = DefaultSettings(owners.size());
+  for (size_t place = 0; place < owners.size(); ++place) {
+    const std::string path = owners[place]->Value(kPresetOption.name);
+    std::vector<Preset> read;
+    if (path.empty()) continue;
+    if (!ReadPresetFile(path, &read, error)) return false;
+    std::vector<std::shared_ptr<const Preset>> presets;
+    for (Preset& preset : read) presets.push_back(std::make_shared<const Preset>(std::move(preset)));
+    if (!UsePresets(presets, path, place, first, error)) return false;
   }
-  return ApplySets(options.Values(kSetOption.name), description, first, error);
+  for (size_t place = 0; place < owners.size(); ++place) {
+    if (!ApplySets(owners[place]->Values(kSetOption.name), session.Description(place), &first->looks[place],
+                   error))
+      return false;
+  }
+  return true;
 }
 
 std::string PageAddress(const std::string& address, int port, const std::string& token) {
@@ -133,13 +145,14 @@ struct Preview {
 bool Open(const CommandOptions& options, const PreviewArguments& arguments, Preview* preview,
           PreviewSettings* first, std::string* note, std::string* error) {
   preview->facts =
-      CommandFacts{options.operands[0], arguments.inPath, arguments.sizeText, arguments.memoryText};
+      CommandFacts{{options.operands[0]}, arguments.inPath, arguments.sizeText, arguments.memoryText};
+  for (const ChainedPlugin& plugin : options.then) preview->facts.pluginPaths.push_back(plugin.path);
   // Without --in, the test picture is the input of a plugin that takes one, and a source's size.
   preview->facts.source = preview->facts.inPath.empty() && MostInputs(preview->session.Description()) == 0;
   if (!CheckChainInputs(preview->session, preview->facts.source ? 0 : 1,
                         "--in, or the test picture without it", error) ||
       !OpenInput(preview->session, preview->facts.inPath, arguments, &preview->input, note, error) ||
-      !FirstSettings(preview->session.Description(), options, first, error)) {
+      !FirstSettings(preview->session, options, first, error)) {
     return false;
   }
   preview->facts.clip = preview->input.IsClip();
@@ -184,7 +197,8 @@ void PutStandardOutputBack(int kept) {
 // closes the preview either way.
 int OpenPreview(const CommandOptions& options, const PreviewArguments& arguments, Preview* preview,
                 PreviewSettings* first, std::ostream& said) {
-  ParamSettings settings;
+  // The settings are read here for their checks and notes; the page keeps them as the texts given.
+  std::vector<ParamSettings> settings;
   const int status = OpenRenderSession(PreviewCommand(), options, &preview->session, &settings, said);
   if (status != kExitSuccess) return status;
   std::string note;
@@ -202,8 +216,11 @@ int OpenPreview(const CommandOptions& options, const PreviewArguments& arguments
 void Serve(const PreviewArguments& arguments, const PreviewSettings& first, const std::string& said,
            Preview* preview, std::ostream& out, std::ostream& err) {
   SettingsMailbox mailbox(first);
+  std::vector<const PluginDescription*> chain;
+  for (size_t place = 0; place < preview->session.ChainLength(); ++place)
+    chain.push_back(&preview->session.Description(place));
   const PreviewContext context{RequestGuard{MakeToken(), arguments.address.text},
-                               &preview->session.Description(),
+                               chain,
                                &preview->input,
                                FactsOfPage(preview->input, arguments),
                                &mailbox,

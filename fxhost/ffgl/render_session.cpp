@@ -1,6 +1,8 @@
 #include "fxhost/ffgl/render_session.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "fxhost/platform/gl_entry_points.h"
 #include "gl/gl.h"
@@ -34,7 +36,9 @@ bool RenderSession::Open(const std::vector<std::string>& pluginPaths, std::strin
 
 bool RenderSession::OpenPlugin(const std::string& path, std::string* error) {
   for (const std::unique_ptr<Loaded>& loaded : loaded_) {
-    if (loaded->path == path) {
+    // One file under two names ("./a.so", "a.so") is one library: the system loads it once too.
+    std::error_code unknown;
+    if (loaded->path == path || std::filesystem::equivalent(loaded->path, path, unknown)) {
       chain_.push_back(Place{&loaded->plugin, &loaded->description});
       return true;
     }

@@ -1,7 +1,7 @@
 // What every rendering command needs before its first frame: the plugins of the chain loaded and
-// described (one plugin alone is a chain of one; a file named twice is loaded once), and an
-// OpenGL context current with its entry points loaded. The context's largest texture bounds the
-// pictures the session accepts. Close is explicit; the destructor calls nothing.
+// described (one plugin alone is a chain of one; a file named twice, by any path, is loaded
+// once), and an OpenGL context current with its entry points loaded. The context's largest
+// texture bounds the pictures the session accepts. Close is explicit; the destructor calls nothing.
 #pragma once
 
 #include <memory>

@@ -28,9 +28,9 @@ const OptionDescription kPresetOption{
 const OptionDescription kMemoryOption{
     "--max-memory", "SIZE",
     "the memory fxhost may take for pictures and frames, in bytes or with K, M, G or T (powers of 1024): "
-    "1.5G (default 2G). A render that would take more is refused before anything is decoded or drawn; the "
-    "estimate counts a PNG's stored samples twice and 8 bytes a pixel while it is decoded, then 8 bytes a "
-    "pixel of the input (4 of its texture) and 16 of the output"};
+    "1.5G (default 2G). Work that would take more (a render, a gallery, a preview) is refused before "
+    "anything is decoded or drawn; the estimate counts a PNG's stored samples twice and 8 bytes a pixel "
+    "while it is decoded, then 8 bytes a pixel of the input (4 of its texture) and 16 of the output"};
 
 const OptionDescription kThenOption{
     "--then", "PLUGIN",

@@ -16,7 +16,7 @@ constexpr std::size_t kPathBytes = 4096;
 constexpr std::size_t kPrefixBytes = 64;
 constexpr std::size_t kLineBytes = 512;
 constexpr long long kOutsidePlugin = -1;
-constexpr const char* kNothingWritten = "; nothing was written\n";
+constexpr const char* kNothingWritten = "; nothing was written";
 
 // A file's slot is taken, then filled, then noted, so that a handler reads only whole paths.
 enum SlotState : int { kFree, kFilling, kNoted };
@@ -31,6 +31,7 @@ FileSlot files[kFileSlots];
 std::atomic<long long> insideCode{kOutsidePlugin};
 std::atomic<bool> watching{false};
 std::atomic<int> failure{1};
+std::atomic<bool> writing{true};
 char prefix[kPrefixBytes] = "fxhost: ";
 
 // One line put together without taking memory, as a signal handler must.
@@ -65,7 +66,12 @@ class Line {
     if (code == kOutsidePlugin) return *this;
     return *this << " in its plugMain call with code " << code;
   }
-  void Say() const { WriteAtOnce(text_, size_); }
+  // The line, with what it means for the command's result, and its end.
+  void Say() {
+    if (writing) *this << kNothingWritten;
+    *this << "\n";
+    WriteAtOnce(text_, size_);
+  }
 
  private:
   char text_[kLineBytes];
@@ -87,12 +93,13 @@ void UndoLeftovers() {
 
 }  // namespace
 
-void WatchCommand(const std::string& commandPrefix, int failureStatus) {
+void WatchCommand(const std::string& commandPrefix, int failureStatus, bool writes) {
   const std::size_t length =
       commandPrefix.size() < kPrefixBytes - 1 ? commandPrefix.size() : kPrefixBytes - 1;
   std::memcpy(prefix, commandPrefix.data(), length);
   prefix[length] = '\0';
   failure = failureStatus;
+  writing = writes;
   InstallExitHandler();
   InstallCrashHandlers();
   watching = true;
@@ -153,7 +160,7 @@ void EndInterrupted(Unanswered why) {
   } else {
     line << "; the command did not stop within a second, so fxhost ended at once";
   }
-  (line << kNothingWritten).Say();
+  line.Say();
   ExitAtOnce(kExitInterrupted);
 }
 
@@ -166,7 +173,7 @@ void OnUnexpectedExit(int status) {
   if (status >= 0) line << static_cast<long long>(status);
   line << ")";
   if (code == kOutsidePlugin) line << " was called before the command ended";
-  (line.InPlugin(code) << kNothingWritten).Say();
+  line.InPlugin(code).Say();
   ExitAtOnce(failure);
 }
 
@@ -177,7 +184,7 @@ void OnCrash(int signal, const char* name) {
   Line line;
   line << (code != kOutsidePlugin ? "the plugin crashed (" : "fxhost crashed (") << name << ", signal "
        << static_cast<long long>(signal) << ")";
-  (line.InPlugin(code) << kNothingWritten).Say();
+  line.InPlugin(code).Say();
 }
 
 }  // namespace fxhost

@@ -12,9 +12,9 @@ namespace fxhost {
 
 // While a command runs: an exit() that is not fxhost's own ends fxhost with `failureStatus`
 // whatever status it asked for, and a crash ends it as it would, each after the clean-up and a
-// line that starts with `prefix` ("fxhost render: "). EndCommandWatch puts the crash handling
-// back as it was.
-void WatchCommand(const std::string& prefix, int failureStatus);
+// line that starts with `prefix` ("fxhost render: ") and, for a command that `writes` a result,
+// ends "; nothing was written". EndCommandWatch puts the crash handling back as it was.
+void WatchCommand(const std::string& prefix, int failureStatus, bool writes);
 void EndCommandWatch();
 
 // A child is noted once it runs and forgotten once it was waited for; a temporary file is noted

@@ -13,6 +13,12 @@
 
 namespace fxhost {
 
+// One plugin's parameters as the frame drew them.
+struct DrawnValues {
+  std::vector<float> values;          // every parameter (code 9)
+  std::vector<std::string> displays;  // and as the plugin shows it (code 7)
+};
+
 struct PublishedFrame {
   long long serial = 0;   // counts publications from 1; 0: none yet
   long long version = 0;  // of the settings it shows
@@ -24,8 +30,7 @@ struct PublishedFrame {
   double encodeMilliseconds = 0.0;                       // the PNG
   std::shared_ptr<const std::vector<std::uint8_t>> png;  // the frame as fxhost render writes it
   std::string error;                                     // why there is no picture
-  std::vector<float> values;                             // every parameter as drawn (code 9)
-  std::vector<std::string> displays;                     // and as the plugin shows it (code 7)
+  std::vector<DrawnValues> chain;                        // each plugin's, in the chain's order
   std::string presetText;                                // as fxhost preset writes the settings
   std::string command;                                   // the fxhost render line for them
   std::vector<std::string> notes;                        // what fxhost says about them

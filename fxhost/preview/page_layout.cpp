@@ -82,21 +82,23 @@ std::vector<ControlGroup> ControlGroups(const std::vector<ParamDescription>& par
   return groups;
 }
 
-std::string PageDescriptionJson(const PluginDescription& description, const PageFacts& facts) {
-  Json params = Json::array();
-  for (const ParamDescription& param : description.params) params.push_back(ParamJson(param));
-  Json groups = Json::array();
-  for (const ControlGroup& group : ControlGroups(description.params)) {
-    Json controls = Json::array();
-    for (const ParamControl& control : group.controls)
-      controls.push_back({{"kind", KindName(control.kind)}, {"params", control.positions}});
-    groups.push_back({{"name", group.name}, {"controls", controls}});
+std::string PageDescriptionJson(const std::vector<const PluginDescription*>& chain, const PageFacts& facts) {
+  Json plugins = Json::array();
+  for (const PluginDescription* description : chain) {
+    Json params = Json::array();
+    for (const ParamDescription& param : description->params) params.push_back(ParamJson(param));
+    Json groups = Json::array();
+    for (const ControlGroup& group : ControlGroups(description->params)) {
+      Json controls = Json::array();
+      for (const ParamControl& control : group.controls)
+        controls.push_back({{"kind", KindName(control.kind)}, {"params", control.positions}});
+      groups.push_back({{"name", group.name}, {"controls", controls}});
+    }
+    plugins.push_back(
+        {{"id", description->id}, {"name", description->name}, {"params", params}, {"groups", groups}});
   }
   const Json json = {
-      {"id", description.id},
-      {"name", description.name},
-      {"params", params},
-      {"groups", groups},
+      {"chain", plugins},
       {"input", {{"width", facts.inputWidth}, {"height", facts.inputHeight}, {"clip", facts.clip}}},
       {"output", {{"width", facts.outputWidth}, {"height", facts.outputHeight}}}};
   return DumpJson(json);

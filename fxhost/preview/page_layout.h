@@ -1,6 +1,7 @@
-// What the preview page shows of a plugin: its parameters as controls, in the plugin's own groups
-// (in the order of their first parameter) and order, a hue, saturation, brightness and alpha group
-// as one colour control; and the description the page builds them from, as JSON.
+// What the preview page shows of each plugin of the chain: its parameters as controls, in the
+// plugin's own groups (in the order of their first parameter) and order, a hue, saturation,
+// brightness and alpha group as one colour control; and the description the page builds them
+// from, as JSON.
 #pragma once
 
 #include <string>
@@ -33,8 +34,9 @@ struct PageFacts {
   int outputHeight = 0;
 };
 
-// {"id", "name", "params": [{"name", "kind", "type", "minimum", "maximum", "default", "options"}...],
-//  "groups": [{"name", "controls": [{"kind", "params": [positions]}]}], "input": {...}, "output": {...}}
-std::string PageDescriptionJson(const PluginDescription& description, const PageFacts& facts);
+// {"chain": [{"id", "name", "params": [{"name", "kind", "type", "minimum", "maximum", "default",
+//  "options"}...], "groups": [{"name", "controls": [{"kind", "params": [positions]}]}]}...],
+//  "input": {...}, "output": {...}}
+std::string PageDescriptionJson(const std::vector<const PluginDescription*>& chain, const PageFacts& facts);
 
 }  // namespace fxhost

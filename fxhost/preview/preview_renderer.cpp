@@ -31,107 +31,89 @@ bool PreviewRenderer::Open(const RenderSession& session, const PreviewInput& inp
   }
   Premultiply(&first);
   // A source gets no input: the picture gave it only its size.
-  if (!runner_.Create(facts.source ? std::vector<Picture>() : std::vector<Picture>{first}, width, height,
-                      error))
+  if (!chain_.Create(facts.source ? std::vector<Picture>() : std::vector<Picture>{first},
+                     session.ChainLength(), width, height, error))
     return false;
   inputFrame_ = 0;
-  instance_ = session.Plugin().Instantiate(runner_.Viewport());
-  if (instance_ == nullptr || !probe_.Open(session.Plugin(), error)) {
-    if (instance_ == nullptr) *error = "the plugin failed to make an instance";
-    Release();
-    return false;
+  for (size_t place = 0; place < session.ChainLength(); ++place) {
+    stages_.push_back(std::make_unique<PreviewStage>());
+    if (!stages_.back()->Open(session.Plugin(place), session.Description(place), chain_.At(place), error)) {
+      stages_.pop_back();
+      *error = PluginText(place) + ": " + *error;
+      Release();
+      return false;
+    }
   }
-  sent_.clear();
-  for (const ParamDescription& param : session.Description().params) sent_.push_back(param.defaultValue);
   return true;
 }
 
 void PreviewRenderer::Release() {
-  if (instance_ != nullptr) session_->Plugin().Deinstantiate(instance_);
-  instance_ = nullptr;
-  probe_.Release();
-  runner_.Release();
+  for (const std::unique_ptr<PreviewStage>& stage : stages_) stage->Release();
+  stages_.clear();
+  chain_.Release();
+}
+
+std::string PreviewRenderer::PluginText(size_t place) const {
+  if (session_->ChainLength() == 1) return "the plugin";
+  return "plugin " + std::to_string(place + 1) + " of the chain ('" + facts_->pluginPaths[place] + "')";
 }
 
 PublishedFrame PreviewRenderer::Render(const PreviewSettings& settings) {
-  const PluginDescription& description = session_->Description();
-  const ParamSettings effective = EffectiveSettings(settings, description, probe_.Asker());
-  const Timeline timeline = input_->TimelineFor(effective.tracks);
   PublishedFrame published;
+  std::vector<ParamSettings> effective;
+  std::vector<KeyframeTrack> tracks;
+  for (size_t place = 0; place < stages_.size(); ++place) {
+    effective.push_back(
+        EffectiveSettings(settings.looks[place], session_->Description(place), stages_[place]->Asker()));
+    tracks.insert(tracks.end(), effective.back().tracks.begin(), effective.back().tracks.end());
+    // In a chain, what is said of a plugin's settings names the plugin, as fxhost render says it.
+    const std::string which = stages_.size() > 1 ? PluginText(place) + ": " : "";
+    for (const std::string& note : effective.back().notes) published.notes.push_back(which + note);
+  }
+  const Timeline timeline = input_->TimelineFor(tracks);
   published.version = settings.version;
   published.frame = std::min(settings.frame, timeline.frames - 1);
   published.timelineFrames = timeline.frames;
   published.rate = timeline.rate.text;
   published.hostTime = FrameTime(published.frame, timeline.rate.perSecond);
-  published.notes = effective.notes;
   published.command = RenderCommandLine(*facts_, settings, published.frame);
-  std::vector<float> presetValues;
-  if (SendValues(effective, published.hostTime, &presetValues, &published.error) &&
-      Draw(published.frame, published.hostTime, &published)) {
-    Preset preset = PresetOfValues(description, presetValues);
-    if (settings.preset != nullptr) KeepPresetKeys(*settings.preset, effective.tracks, &preset);
-    published.presetText = PresetText(preset);
+  std::vector<Preset> presets;
+  bool sent = true;
+  for (size_t place = 0; sent && place < stages_.size(); ++place) {
+    std::vector<float> values;
+    sent = stages_[place]->SendValues(effective[place], &values, &published.error);
+    if (!sent) published.error = PluginText(place) + " " + published.error;
+    presets.push_back(PresetOfValues(session_->Description(place), values));
+    const PluginLook& look = settings.looks[place];
+    if (look.preset != nullptr) KeepPresetKeys(*look.preset, effective[place].tracks, &presets.back());
   }
-  Describe(&published);
+  if (sent && Draw(effective, published.frame, published.hostTime, &published))
+    published.presetText = PresetText(presets);
+  for (const std::unique_ptr<PreviewStage>& stage : stages_) published.chain.push_back(stage->Drawn());
   return published;
 }
 
-// The defaults with the settings' values over them, sent where the instance holds another value;
-// read back as fxhost preset reads a new instance's values after the settings; then the tracks at
-// the frame's time, as fxhost render sends them before each frame.
-bool PreviewRenderer::SendValues(const ParamSettings& effective, double time,
-                                 std::vector<float>* presetValues, std::string* error) {
-  const std::vector<ParamDescription>& params = session_->Description().params;
-  std::vector<float> wanted;
-  for (const ParamDescription& param : params) wanted.push_back(param.defaultValue);
-  for (const ParamSetting& setting : effective.values) {
-    if (setting.index < wanted.size()) wanted[setting.index] = setting.value;
-  }
-  for (const ParamDescription& param : params) {
-    if (!IsTextType(param.type) && wanted[param.index] != sent_[param.index] &&
-        !Send(param.index, wanted[param.index], error)) {
-      return false;
-    }
-  }
-  for (const ParamDescription& param : params)
-    presetValues->push_back(
-        IsTextType(param.type) ? 0.0f : session_->Plugin().GetFloatParam(instance_, param.index));
-  for (const KeyframeTrack& track : effective.tracks) {
-    for (const ParamSetting& setting : TrackSettings(track, time)) {
-      if (!Send(setting.index, setting.value, error)) return false;
-    }
-  }
-  return true;
-}
-
-bool PreviewRenderer::Send(FFUInt32 index, float value, std::string* error) {
-  if (index >= sent_.size() || session_->Plugin().SetFloatParam(instance_, index, value) != FF_SUCCESS) {
-    *error =
-        "the plugin refused the value " + std::to_string(value) + " for parameter " + std::to_string(index);
-    return false;
-  }
-  sent_[index] = value;
-  return true;
-}
-
-bool PreviewRenderer::Draw(int frame, double time, PublishedFrame* published) {
+bool PreviewRenderer::Draw(const std::vector<ParamSettings>& effective, int frame, double time,
+                           PublishedFrame* published) {
   const Clock::time_point start = Clock::now();
-  if (frame != inputFrame_ && runner_.InputCount() > 0) {
+  FrameRunner& first = chain_.First();
+  if (frame != inputFrame_ && first.InputCount() > 0) {
     Picture input;
     if (!input_->Frame(frame, &input)) {
       published->error = "cannot read frame " + std::to_string(frame + 1) + " of the input back";
       return false;
     }
     Premultiply(&input);
-    runner_.ReplaceInput(input);
+    first.ReplaceInput(input);
     inputFrame_ = frame;
   }
-  const PluginLibrary& plugin = session_->Plugin();
-  if (plugin.SetTime(instance_, time) != FF_SUCCESS || runner_.Process(plugin, instance_) != FF_SUCCESS) {
-    published->error = "the plugin failed frame " + std::to_string(frame + 1);
-    return false;
+  for (size_t place = 0; place < stages_.size(); ++place) {
+    if (!stages_[place]->Draw(effective[place].tracks, frame, time, &published->error)) {
+      published->error = PluginText(place) + " " + published->error;
+      return false;
+    }
   }
-  Picture output = runner_.ReadOutput();
+  Picture output = chain_.Last().ReadOutput();
   published->drawMilliseconds = MillisecondsSince(start);
   const Clock::time_point encoding = Clock::now();
   Unpremultiply(&output);
@@ -140,15 +122,6 @@ bool PreviewRenderer::Draw(int frame, double time, PublishedFrame* published) {
   published->png = std::move(png);
   published->encodeMilliseconds = MillisecondsSince(encoding);
   return true;
-}
-
-void PreviewRenderer::Describe(PublishedFrame* published) const {
-  const PluginLibrary& plugin = session_->Plugin();
-  for (const ParamDescription& param : session_->Description().params) {
-    published->values.push_back(IsTextType(param.type) ? 0.0f : plugin.GetFloatParam(instance_, param.index));
-    const char* display = plugin.ParamDisplay(instance_, param.index);
-    published->displays.push_back(display != nullptr ? display : "");
-  }
 }
 
 }  // namespace fxhost

@@ -1,20 +1,21 @@
-// The render thread's side of fxhost preview: one instance of the plugin on the session's context,
-// kept between frames, and one frame drawn per settings version as fxhost render draws it: the
-// parameters (those that changed), the tracks at the frame's host time, the input frame, the
-// plugin's frame, read back and written as a PNG by the code fxhost render writes with. Every GL
-// and plugin call of the preview happens here, on the thread that has the context current. Release
-// is explicit; the destructor calls nothing.
+// The render thread's side of fxhost preview: one instance of each plugin of the chain on the
+// session's context, kept between frames, and one frame drawn per settings version as fxhost
+// render draws it: each plugin's parameters (those that changed), its tracks at the frame's host
+// time, the input frame, the frame passed down the chain, read back and written as a PNG by the
+// code fxhost render writes with. Every GL and plugin call of the preview happens here, on the
+// thread that has the context current. Release is explicit; the destructor calls nothing.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "fxhost/ffgl/frame_runner.h"
+#include "fxhost/ffgl/frame_chain.h"
 #include "fxhost/ffgl/render_session.h"
-#include "fxhost/ffgl/value_probe.h"
 #include "fxhost/preview/frame_board.h"
 #include "fxhost/preview/preview_input.h"
 #include "fxhost/preview/preview_settings.h"
+#include "fxhost/preview/preview_stage.h"
 #include "fxhost/preview/render_command_line.h"
 
 namespace fxhost {
@@ -25,9 +26,9 @@ class PreviewRenderer {
   PreviewRenderer(const PreviewRenderer&) = delete;
   PreviewRenderer& operator=(const PreviewRenderer&) = delete;
 
-  // Makes the input texture, the width x height output, the instance and the one that tells what
-  // the plugin keeps of a value (its notes). The session, the input
-  // and the facts must outlive the renderer. False, with *error set, when GL or the plugin fails.
+  // Makes the input texture, the width x height outputs of the chain and each plugin's stage.
+  // The session, the input and the facts must outlive the renderer. False, with *error set, when
+  // GL or a plugin fails.
   bool Open(const RenderSession& session, const PreviewInput& input, const CommandFacts& facts, int width,
             int height, std::string* error);
   void Release();
@@ -36,20 +37,16 @@ class PreviewRenderer {
   PublishedFrame Render(const PreviewSettings& settings);
 
  private:
-  bool SendValues(const ParamSettings& effective, double time, std::vector<float>* presetValues,
-                  std::string* error);
-  bool Draw(int frame, double time, PublishedFrame* published);
-  void Describe(PublishedFrame* published) const;
-  bool Send(FFUInt32 index, float value, std::string* error);
+  bool Draw(const std::vector<ParamSettings>& effective, int frame, double time, PublishedFrame* published);
+  // "the plugin", or in a chain "plugin 2 of the chain ('path')".
+  std::string PluginText(size_t place) const;
 
   const RenderSession* session_ = nullptr;
   const PreviewInput* input_ = nullptr;
   const CommandFacts* facts_ = nullptr;
-  FrameRunner runner_;
-  FFInstanceID instance_ = nullptr;
-  ValueProbe probe_;
-  std::vector<float> sent_;  // each parameter's value as last sent, from the defaults
-  int inputFrame_ = -1;      // the input frame the texture holds
+  FrameChain chain_;
+  std::vector<std::unique_ptr<PreviewStage>> stages_;
+  int inputFrame_ = -1;  // the input frame the first texture holds
 };
 
 }  // namespace fxhost

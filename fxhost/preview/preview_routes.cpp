@@ -1,6 +1,7 @@
 #include "fxhost/preview/preview_routes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "fxhost/pictures/png_io.h"
@@ -77,13 +78,17 @@ PreviewResponse AnswerPlugin(const PreviewRequest& /*request*/, const PreviewCon
                              const std::string& /*route*/) {
   PreviewResponse response;
   response.contentType = "application/json";
-  response.body = PageDescriptionJson(*context.description, context.page);
+  response.body = PageDescriptionJson(context.chain, context.page);
   return response;
 }
 
 Json FrameJson(const PublishedFrame& frame) {
-  Json values = Json::array();
-  for (const float value : frame.values) values.push_back(FloatJson(value));
+  Json chain = Json::array();
+  for (const DrawnValues& drawn : frame.chain) {
+    Json values = Json::array();
+    for (const float value : drawn.values) values.push_back(FloatJson(value));
+    chain.push_back({{"values", values}, {"displays", drawn.displays}});
+  }
   return {{"serial", frame.serial},
           {"version", frame.version},
           {"frame", frame.frame},
@@ -93,8 +98,7 @@ Json FrameJson(const PublishedFrame& frame) {
           {"drawMilliseconds", frame.drawMilliseconds},
           {"encodeMilliseconds", frame.encodeMilliseconds},
           {"error", frame.error},
-          {"values", values},
-          {"displays", frame.displays},
+          {"chain", chain},
           {"command", frame.command},
           {"notes", frame.notes}};
 }
@@ -158,6 +162,32 @@ PreviewResponse AnswerPresetDownload(const PreviewRequest& /*request*/, const Pr
   return response;
 }
 
+// The plugin a change is for: "plugin", its place in the chain from 0, or the first when not
+// given. False, with the refusal, for a place the chain does not have.
+bool ReadPlace(const Json& place, const PreviewContext& context, size_t* read, PreviewResponse* refusal) {
+  *read = 0;
+  if (place.is_null()) return true;
+  if (place.is_number_unsigned() && place.get<std::uint64_t>() < context.chain.size()) {
+    *read = static_cast<size_t>(place.get<std::uint64_t>());
+    return true;
+  }
+  *refusal = TextResponse(kHttpBadRequest, "\"plugin\" is not a place in the chain of " +
+                                               std::to_string(context.chain.size()) + ", 0 to " +
+                                               std::to_string(context.chain.size() - 1));
+  return false;
+}
+
+// The change to plugin `place`'s look, with what is said of it naming the plugin in a chain.
+PreviewResponse LookChange(
+    const PreviewContext& context, size_t place,
+    const std::function<bool(const PluginDescription&, PluginLook*, std::string*)>& change) {
+  return ChangeResponse(context, [&](PreviewSettings* settings, std::string* error) {
+    if (change(*context.chain[place], &settings->looks[place], error)) return true;
+    if (context.chain.size() > 1) *error = "plugin " + std::to_string(place + 1) + " of the chain: " + *error;
+    return false;
+  });
+}
+
 PreviewResponse AnswerSet(const PreviewRequest& request, const PreviewContext& context,
                           const std::string& /*route*/) {
   const Json body = BodyJson(request);
@@ -168,9 +198,13 @@ PreviewResponse AnswerSet(const PreviewRequest& request, const PreviewContext& c
     texts.push_back(text.get<std::string>());
   }
   if (!read) return TextResponse(kHttpBadRequest, "the body is not {\"set\": [\"Name=value\", ...]}");
-  return ChangeResponse(context, [&](PreviewSettings* settings, std::string* error) {
-    return ApplySets(texts, *context.description, settings, error);
-  });
+  size_t place = 0;
+  PreviewResponse refusal;
+  if (!ReadPlace(body.value("plugin", Json()), context, &place, &refusal)) return refusal;
+  return LookChange(context, place,
+                    [&](const PluginDescription& description, PluginLook* look, std::string* error) {
+                      return ApplySets(texts, description, look, error);
+                    });
 }
 
 PreviewResponse AnswerReset(const PreviewRequest& request, const PreviewContext& context,
@@ -185,9 +219,13 @@ PreviewResponse AnswerReset(const PreviewRequest& request, const PreviewContext&
   if (!body.is_object() || !body.contains("name") || !body["name"].is_string())
     return TextResponse(kHttpBadRequest, "the body is not {\"name\": \"Name\"} or {\"all\": true}");
   const std::string name = body["name"].get<std::string>();
-  return ChangeResponse(context, [&](PreviewSettings* settings, std::string* error) {
-    return ResetParam(name, *context.description, settings, error);
-  });
+  size_t place = 0;
+  PreviewResponse refusal;
+  if (!ReadPlace(body.value("plugin", Json()), context, &place, &refusal)) return refusal;
+  return LookChange(context, place,
+                    [&](const PluginDescription& description, PluginLook* look, std::string* error) {
+                      return ResetParam(name, description, look, error);
+                    });
 }
 
 PreviewResponse AnswerTime(const PreviewRequest& request, const PreviewContext& context,
@@ -197,8 +235,7 @@ PreviewResponse AnswerTime(const PreviewRequest& request, const PreviewContext& 
     return TextResponse(kHttpBadRequest, "the body is not {\"frame\": N}");
   const long long frame = body["frame"].get<long long>();
   return ChangeResponse(context, [&](PreviewSettings* settings, std::string* error) {
-    const Timeline timeline =
-        context.input->TimelineFor(EffectiveSettings(*settings, *context.description, {}).tracks);
+    const Timeline timeline = context.input->TimelineFor(ChainTracks(*settings, context.chain));
     if (frame < 0 || frame >= timeline.frames) {
       *error = "frame " + std::to_string(frame) + " is not on the timeline, which has frames 0 to " +
                std::to_string(timeline.frames - 1);
@@ -222,14 +259,19 @@ std::string PresetName(const PreviewRequest& request) {
 PreviewResponse AnswerPresetUpload(const PreviewRequest& request, const PreviewContext& context,
                                    const std::string& /*route*/) {
   const std::string name = PresetName(request);
-  std::shared_ptr<const Preset> preset;
+  size_t place = 0;
+  PreviewResponse refusal;
+  const auto given = request.query.find("plugin");
+  if (given != request.query.end() &&
+      !ReadPlace(Json::parse(given->second, nullptr, false), context, &place, &refusal))
+    return refusal;
+  std::vector<std::shared_ptr<const Preset>> presets;
   std::string error;
   // Read before the settings are taken, so that other changes go on while a large preset is read.
-  if (!ReadPreviewPreset(request.body, name, *context.description, &preset, &error))
+  if (!ReadPreviewPreset(request.body, name, place, context.chain, &presets, &error))
     return TextResponse(kHttpBadRequest, error);
-  return ChangeResponse(context, [&](PreviewSettings* settings, std::string* /*error*/) {
-    UsePreset(preset, name, settings);
-    return true;
+  return ChangeResponse(context, [&](PreviewSettings* settings, std::string* refused) {
+    return UsePresets(presets, name, place, settings, refused);
   });
 }
 

@@ -1,12 +1,14 @@
 // What fxhost preview's server answers, as plain functions over plain requests: the page and its
-// files, the plugin's description, the frame (waiting for a newer one), the input as it is, the
-// preset of the current settings; and the changes: settings as --set takes them, resets, the frame
-// on the timeline, an uploaded preset. Every request passes the guard first; request threads touch
-// only the mailbox, the board and the input, never GL or the plugin.
+// files, the description of each plugin of the chain, the frame (waiting for a newer one), the
+// input as it is, the preset of the current settings; and the changes, each to one plugin of the
+// chain ("plugin": its place from 0, the first when not given): settings as --set takes them,
+// resets, an uploaded preset; and the frame on the timeline. Every request passes the guard
+// first; request threads touch only the mailbox, the board and the input, never GL or the plugin.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <vector>
 
 #include "fxhost/ffgl/plugin_description.h"
 #include "fxhost/preview/frame_board.h"
@@ -26,7 +28,7 @@ constexpr size_t kPresetBytes = 4 * 1024 * 1024;
 
 struct PreviewContext {
   RequestGuard guard;
-  const PluginDescription* description = nullptr;
+  std::vector<const PluginDescription*> chain;  // in the chain's order
   const PreviewInput* input = nullptr;
   PageFacts page;
   SettingsMailbox* mailbox = nullptr;

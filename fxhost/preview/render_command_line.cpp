@@ -35,15 +35,20 @@ std::string TestPictureLine(const CommandFacts& facts) {
 std::string RenderCommandLine(const CommandFacts& facts, const PreviewSettings& settings, int frame) {
   const bool testPicture = facts.inPath.empty() && !facts.source;
   std::string line = testPicture ? TestPictureLine(facts) : "";
-  line += "fxhost render " + ShellQuoted(facts.pluginPath);
+  line += "fxhost render " + ShellQuoted(facts.pluginPaths.front());
   if (!facts.source)
     line += Option(kRenderInOption, ShellQuoted(testPicture ? kTestPictureName : facts.inPath));
   line += Option(kRenderOutOption, kOutName);
   if (!testPicture) line += Option(kRenderSizeOption, facts.size);
   line += Option(kMemoryOption, facts.maxMemory);
-  if (!settings.presetName.empty()) line += Option(kPresetOption, ShellQuoted(settings.presetName));
-  for (const std::string& text : settings.sets) line += Option(kSetOption, ShellQuoted(text));
   if (facts.clip || frame > 0) line += Option(kRenderFramesOption, std::to_string(frame + 1));
+  for (size_t place = 0; place < settings.looks.size(); ++place) {
+    const PluginLook& look = settings.looks[place];
+    if (place > 0) line += Option(kThenOption, ShellQuoted(facts.pluginPaths[place]));
+    if (look.preset != nullptr && look.presetPlace == place)
+      line += Option(kPresetOption, ShellQuoted(look.presetName));
+    for (const std::string& text : look.sets) line += Option(kSetOption, ShellQuoted(text));
+  }
   return line;
 }
 

@@ -8,7 +8,8 @@ compares it with `fxhost preset`; loads a preset with a mistake and finds fxhost
 one with the keyboard alone; shows the input as it is; shows a value typed past its range as the
 plugin clamped it; reaches every control with Tab; lays the page out at phone width (the picture
 above the controls, nothing off the edge) and with sliders that can be aimed at 1280 px; plays and
-scrubs a clip; and checks that requests without the token, with a foreign Host or with a foreign
+scrubs a clip; shows a chain of two as a part per plugin, whose changes and presets reach the plugin
+they are made in; and checks that requests without the token, with a foreign Host or with a foreign
 Origin are refused. Takes a screenshot of the page at the end.
 
 One line per check, then "preview: N passed, M failed".
@@ -518,6 +519,60 @@ def play_clip(driver, fxhost):
     expect(said.endswith("fxhost preview: stopped\n"), said)
 
 
+def part_control(part, name):
+    """The control of one plugin's part of the page that a <label> with the parameter's name is for."""
+    labels = [label for label in part.find_elements(By.TAG_NAME, "label") if label.get_attribute("title") == name]
+    expect(len(labels) == 1, f"{len(labels)} labels read {name!r} in the part")
+    return part.find_element(By.ID, labels[0].get_attribute("for"))
+
+
+def chain_parts(driver, fxhost):
+    """A chain of two: a part per plugin under its name, each with every group; Blur Type chosen in
+    the second part and a preset loaded beside its name reach the second plugin alone, and the
+    picture is what the copied command (with --then) makes."""
+    with open(fxhost.path("second.json"), "w") as file:
+        json.dump({"format": "fxhost preset", "version": 1, "plugin": "OV03",
+                   "parameters": {"Shape": "Heart", "Blur Area": "Outside Crop"}}, file)
+    preview = Preview(fxhost, "--size", SIZE, "--set", "Shape=Circle", "--then", fxhost.plugin)
+    try:
+        driver.get(preview.address)
+        settle(driver)
+        parts = driver.find_elements(By.CSS_SELECTOR, "#controls section.plugin")
+        expect(len(parts) == 2, f"{len(parts)} parts for a chain of two")
+        groups = list(dict.fromkeys(param["group"] for param in fxhost.info()))
+        for place, part in enumerate(parts):
+            heading = part.find_element(By.TAG_NAME, "h2").text
+            expect(heading.startswith(f"{place + 1}. "), f"part {place + 1} is headed {heading!r}")
+            legends = [legend.text for legend in part.find_elements(By.TAG_NAME, "legend")]
+            expect(legends == groups, f"part {place + 1} has the groups {legends}")
+        expect(Select(part_control(parts[0], "Shape")).first_selected_option.text == "Circle",
+               "the first plugin's --set is not shown in its part")
+        first_blur = Select(part_control(parts[0], "Blur Type")).first_selected_option.text
+        Select(part_control(parts[1], "Blur Type")).select_by_visible_text("Lens Bokeh")
+        driver.execute_cdp_cmd("Page.setInterceptFileChooserDialog", {"enabled": True})
+        parts[1].find_element(By.CSS_SELECTOR, "button.load").click()
+        driver.find_element(By.ID, "load").send_keys(fxhost.path("second.json"))
+        driver.execute_cdp_cmd("Page.setInterceptFileChooserDialog", {"enabled": False})
+        wait_until(lambda: Select(part_control(parts[1], "Shape")).first_selected_option.text == "Heart",
+                   "the second plugin's Shape to follow its preset")
+        settle(driver)
+        expect(Select(part_control(parts[0], "Shape")).first_selected_option.text == "Circle",
+               "the first plugin's Shape changed with the second's preset")
+        expect(Select(part_control(parts[0], "Blur Type")).first_selected_option.text == first_blur,
+               "the first plugin's Blur Type changed with the second's")
+        command = driver.find_element(By.ID, "command").text
+        expect('--then "' in command and command.endswith('--preset "second.json"'),
+               f"the command does not give the second plugin its preset: {command}")
+        environment = dict(os.environ, PATH=os.path.dirname(fxhost.program) + os.pathsep + os.environ["PATH"])
+        result = subprocess.run(["/bin/sh", "-c", command], cwd=fxhost.folder, env=environment,
+                                capture_output=True, text=True, check=False)
+        expect(result.returncode == 0, f"{command}: {result.stderr}")
+        expect_shown(driver, "preview", fxhost.bytes_of("preview.png"), "its copied command's picture")
+    finally:
+        said = preview.stop()
+    expect(said.endswith("fxhost preview: stopped\n"), said)
+
+
 def screenshot(driver, fxhost, path):
     """The demo's circle, with the plugin named from the build folder's parent as a user names it."""
     parent = os.path.dirname(os.path.dirname(fxhost.plugin))
@@ -575,6 +630,8 @@ def main():
             checks.run("requests without the token, from a foreign Host or Origin are refused",
                        lambda: refuse_foreign_requests(preview))
             checks.run("a clip plays, pauses and scrubs", lambda: play_clip(driver, fxhost))
+            checks.run("a chain: a part per plugin; changes and a preset reach the plugin they are made in",
+                       lambda: chain_parts(driver, fxhost))
             checks.run(f"screenshot {screenshot_path}", lambda: screenshot(driver, fxhost, screenshot_path))
         finally:
             driver.quit()

@@ -137,7 +137,8 @@ const Misbehaving kMisbehaviours[] = {
     {"hang-in-frame", ThirdFrameRows({"no answer within 3 s during",
                                       "return from every call in far less than a frame's time"})},
     {"exit-in-frame", ExitRows()},
-    {"abort-in-frame", ThirdFrameRows({"signal 6", kEnded})},
+    // What the worker said ends with the crash: a check writes nothing to speak of.
+    {"abort-in-frame", ThirdFrameRows({"signal 6) in its plugMain call with code 17; a plugin must never"})},
     // Under the sanitizers a crash while two threads draw can leave the worker hung instead of
     // ended; the check then reports that row as a hang, at the same step.
     {"crash-in-frame", ThirdFrameRows({"during "})},

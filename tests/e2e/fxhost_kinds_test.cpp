@@ -2,14 +2,16 @@
 // and chains of plugins, each drawing into a texture the next reads. Each render equals what
 // rendering the same plugins one after another through PNG files gives, byte for byte; a chain's
 // preset reads back as the chain it was written from; an input count a plugin does not take is
-// refused with the plugin's minimum and maximum.
+// refused with the plugin's minimum and maximum; one file named two ways in a chain is one library.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "fxhost/ffgl/render_session.h"
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/pictures/test_picture.h"
 #include "tests/support/process_run.h"
@@ -244,6 +246,20 @@ TEST_F(FxhostKinds, InputCountsAPluginDoesNotTakeAreRefusedWithItsMinimumAndMaxi
     EXPECT_EQ(result.err.substr(0, std::string(c.message).size()), c.message) << result.err;
     EXPECT_FALSE(std::ifstream(Path("out.png")).good());
   }
+}
+
+// The system loads a file once however it is named; a chain that names it twice holds it once, so
+// that the plugin is initialised and deinitialised once.
+TEST(FxhostChainSession, OneFileNamedTwoWaysIsOneLibrary) {
+  const std::filesystem::path plugin(VM_PLUGIN_PATH);
+  const std::string other = (plugin.parent_path() / "." / plugin.filename()).string();
+  fxhost::RenderSession session;
+  std::string error;
+  ASSERT_TRUE(session.Open({VM_PLUGIN_PATH, other, VM_HOSTILE_PLUGIN_PATH}, &error)) << error;
+  EXPECT_EQ(session.ChainLength(), 3u);
+  EXPECT_EQ(&session.Plugin(0), &session.Plugin(1));
+  EXPECT_NE(&session.Plugin(0), &session.Plugin(2));
+  session.Close();
 }
 
 }  // namespace

@@ -173,6 +173,48 @@ TEST(FxhostPreview, FramesAreWhatTheCopiedRenderCommandWritesByteForByte) {
   }
 }
 
+// A chain shows each plugin with its own settings: the command line's, then each change made to
+// the plugin it names; every frame is what the copied render line (with --then) writes, and the
+// chain's preset saved from the page loads back to the same frame.
+TEST(FxhostPreview, EachPluginOfAChainKeepsItsOwnSettingsAndFramesAreTheCopiedRender) {
+  PreviewProcess preview({"--size", kSize, "--set", "Shape=Circle", "--then", VM_PLUGIN_PATH, "--set",
+                          "Blur Area=Everywhere", "--set", "Blur Type=Gaussian"});
+  ASSERT_TRUE(preview.Started()) << preview.Process().ErrorOutput();
+  const HttpReply described = preview.Get("plugin");
+  ASSERT_EQ(described.status, 200) << described.body;
+  ASSERT_EQ(Json::parse(described.body)["chain"].size(), 2u);
+
+  const auto checkFrame = [&](long long version) {
+    const ServedFrame frame = preview.FrameOf(version);
+    const std::string command = frame.description["command"].get<std::string>();
+    EXPECT_EQ(frame.description["error"], "");
+    EXPECT_NE(command.find(" --then "), std::string::npos) << command;
+    std::filesystem::remove(preview.Folder().Path("preview.png"));
+    const ProcessResult rendered = preview.RunCommand(command);
+    EXPECT_EQ(rendered.exitCode, 0) << command << "\n" << rendered.err;
+    EXPECT_TRUE(frame.png == Contents(preview.Folder().Path("preview.png"))) << command;
+    return frame;
+  };
+  checkFrame(0);
+  const long long second =
+      preview.Change("set", R"({"set": ["Blur Amount=0.8", "Top.Crop=0.2"], "plugin": 1})");
+  const ServedFrame changed = checkFrame(second);
+  // "Top.Crop" went to the second plugin only; the first keeps its default.
+  const Json& chain = changed.description["chain"];
+  EXPECT_EQ(chain[0]["values"][0], 0.0) << chain.dump();
+  EXPECT_NE(chain[1]["values"][0], 0.0) << chain.dump();
+  const ServedFrame looked = checkFrame(preview.Change("set", R"({"set": ["Rotation=30"], "plugin": 0})"));
+
+  const HttpReply saved = preview.Get("preset");
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  EXPECT_NE(saved.body.find("\"version\": 2"), std::string::npos) << saved.body;
+  ASSERT_GT(preview.Change("reset", R"({"all": true})"), 0);
+  const ServedFrame loaded = preview.FrameOf(preview.Change("preset?name=chain.json", saved.body));
+  EXPECT_TRUE(loaded.png == looked.png);
+  std::ofstream(preview.Folder().Path("chain.json"), std::ios::binary) << saved.body;
+  checkFrame(loaded.description["version"].get<long long>());
+}
+
 // A tiny lossless clip and a preset whose keys move over it.
 class FxhostPreviewClip : public ::testing::Test {
  protected:
@@ -459,10 +501,12 @@ TEST(FxhostPreview, ASignalAtAnyMomentEndsItWithinASecond) {
     EXPECT_TRUE(Within(signalled, kPromptly)) << test.what << ": " << process.ErrorOutput();
     std::string address;
     const bool served = process.ReadLine(std::chrono::milliseconds(0), &address);
-    // Stopped while serving (0) once the address was out; else interrupted before serving (255), or
-    // ended by the signal itself before fxhost began to catch it (-1).
+    // Stopped while serving (0) once the address was out, or at once by a second signal that came
+    // while it stopped (255); else interrupted before serving (255), or ended by the signal itself
+    // before fxhost began to catch it (-1).
     if (served) {
-      EXPECT_EQ(status, 0) << test.what << ": " << process.ErrorOutput();
+      EXPECT_TRUE(status == 0 || (test.signals > 1 && status == 255))
+          << test.what << ": " << status << " " << process.ErrorOutput();
     } else {
       EXPECT_TRUE(status == 255 || status == -1)
           << test.what << ": " << status << " " << process.ErrorOutput();

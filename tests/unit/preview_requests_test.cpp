@@ -20,8 +20,8 @@
 #include "fxhost/preview/preview_server.h"
 #include "fxhost/preview/request_target.h"
 #include "fxhost/preview/serving_address.h"
-#include "tests/support/http_exchange.h"
 #include "tests/support/clamping_store.h"
+#include "tests/support/http_exchange.h"
 #include "tests/support/param_description_maker.h"
 
 namespace {
@@ -50,10 +50,10 @@ fxhost::PluginDescription Plugin() {
 // A preview of a 2 x 2 picture with nothing drawn yet.
 class PreviewRequests : public ::testing::Test {
  protected:
-  PreviewRequests() : mailbox_(fxhost::PreviewSettings{}) {
+  PreviewRequests() : mailbox_(fxhost::DefaultSettings(1)) {
     input_.UsePicture(fxhost::Picture{2, 2, std::vector<std::uint8_t>(16, 255)});
     context_ = fxhost::PreviewContext{fxhost::RequestGuard{kToken, "127.0.0.1"},
-                                      &description_,
+                                      {&description_},
                                       &input_,
                                       fxhost::PageFacts{2, 2, false, 2, 2},
                                       &mailbox_,
@@ -196,7 +196,7 @@ TEST_F(PreviewRequests, ASettingChangesWhatTheSameSetChanges) {
   std::string error;
   ASSERT_TRUE(fxhost::ReadSettings(description_, vmtest::ClampingStore(), "", texts, &bySet, &error));
   const fxhost::ParamSettings byPage =
-      fxhost::EffectiveSettings(mailbox_.Latest(), description_, vmtest::ClampingStore());
+      fxhost::EffectiveSettings(mailbox_.Latest().looks[0], description_, vmtest::ClampingStore());
   ASSERT_EQ(byPage.values.size(), bySet.values.size());
   for (size_t i = 0; i < bySet.values.size(); ++i) {
     EXPECT_EQ(byPage.values[i].index, bySet.values[i].index);
@@ -241,12 +241,12 @@ TEST_F(PreviewRequests, BodiesThatAreNotWhatARouteTakesAreRefused) {
 TEST_F(PreviewRequests, ResetsComeBackToTheDefaults) {
   ASSERT_EQ(Handle(Post("set", R"({"set": ["Top.Crop=0.5", "Shape=Square"]})")).status, 200);
   ASSERT_EQ(Handle(Post("reset", R"({"name": "Shape"})")).status, 200);
-  EXPECT_EQ(mailbox_.Latest().sets, (std::vector<std::string>{"Top.Crop=0.5", "Shape=Rectangle"}));
+  EXPECT_EQ(mailbox_.Latest().looks[0].sets, (std::vector<std::string>{"Top.Crop=0.5", "Shape=Rectangle"}));
   const PreviewResponse unknown = Handle(Post("reset", R"({"name": "Shap"})"));
   EXPECT_EQ(unknown.status, 400);
   EXPECT_NE(unknown.body.find("did you mean 'Shape'?"), std::string::npos) << unknown.body;
   ASSERT_EQ(Handle(Post("reset", R"({"all": true})")).status, 200);
-  EXPECT_TRUE(mailbox_.Latest().sets.empty());
+  EXPECT_TRUE(mailbox_.Latest().looks[0].sets.empty());
   EXPECT_EQ(mailbox_.Latest().version, 3);
 }
 
@@ -262,19 +262,69 @@ TEST_F(PreviewRequests, APresetIsUploadedAsContentAndNamedWithoutFolders) {
     const size_t query = route.find("?name=");
     if (query != std::string::npos) request.query["name"] = route.substr(query + 6);
     ASSERT_EQ(Handle(request).status, 200) << route;
-    EXPECT_EQ(mailbox_.Latest().presetName, name);
+    EXPECT_EQ(mailbox_.Latest().looks[0].presetName, name);
   }
   PreviewRequest bad =
       Post("preset",
            R"({"format": "fxhost preset", "version": 1, "plugin": "OV03", "parameters": {"Shape": "Oval"}})");
   bad.query["name"] = "bad.json";
-  std::shared_ptr<const fxhost::Preset> ignored;
+  std::vector<std::shared_ptr<const fxhost::Preset>> ignored;
   std::string expected;
-  ASSERT_FALSE(fxhost::ReadPreviewPreset(bad.body, "bad.json", description_, &ignored, &expected));
+  ASSERT_FALSE(fxhost::ReadPreviewPreset(bad.body, "bad.json", 0, {&description_}, &ignored, &expected));
   const PreviewResponse response = Handle(bad);
   EXPECT_EQ(response.status, 400);
   EXPECT_EQ(response.body, expected + "\n");
   EXPECT_EQ(expected.rfind("preset 'bad.json': 'Shape' has no option 'Oval'", 0), 0u) << expected;
+}
+
+// In a chain, each change names the plugin it is for ("plugin": its place from 0, the first when not
+// given) and changes that plugin's look alone; what is said of a mistake names the plugin.
+TEST_F(PreviewRequests, AChangeInAChainGoesToThePluginItNames) {
+  fxhost::PluginDescription second;
+  second.id = "TWO2";
+  second.name = "Second";
+  second.params = {MakeParam(0, "Amount", FF_TYPE_STANDARD)};
+  fxhost::SettingsMailbox mailbox(fxhost::DefaultSettings(2));
+  fxhost::PreviewContext chain = context_;
+  chain.chain = {&description_, &second};
+  chain.mailbox = &mailbox;
+  const auto handle = [&](const PreviewRequest& request) {
+    return fxhost::HandlePreviewRequest(request, chain);
+  };
+
+  ASSERT_EQ(handle(Post("set", R"({"set": ["Shape=Circle"]})")).status, 200);
+  ASSERT_EQ(handle(Post("set", R"({"set": ["Amount=0.5"], "plugin": 1})")).status, 200);
+  const PreviewResponse mistake = handle(Post("set", R"({"set": ["Shape=Circle"], "plugin": 1})"));
+  EXPECT_EQ(mistake.status, 400);
+  EXPECT_EQ(mistake.body.rfind("plugin 2 of the chain: unknown parameter 'Shape'", 0), 0u) << mistake.body;
+  for (const char* place : {"2", "-1", "\"1\"", "0.5"}) {
+    const PreviewResponse beyond =
+        handle(Post("set", std::string(R"({"set": ["Amount=1"], "plugin": )") + place + "}"));
+    EXPECT_EQ(beyond.status, 400) << place;
+    EXPECT_EQ(beyond.body, "\"plugin\" is not a place in the chain of 2, 0 to 1\n") << place;
+  }
+  ASSERT_EQ(handle(Post("reset", R"({"name": "Amount", "plugin": 1})")).status, 200);
+  PreviewRequest preset = Post("preset", kPresetText);
+  preset.query["plugin"] = "1";
+  const PreviewResponse foreign = handle(preset);
+  EXPECT_EQ(foreign.status, 400);
+  EXPECT_EQ(foreign.body.rfind("plugin 2 of the chain: preset 'preset.json'", 0), 0u) << foreign.body;
+  preset.query["plugin"] = "0";
+  ASSERT_EQ(handle(preset).status, 200);
+
+  const fxhost::PreviewSettings latest = mailbox.Latest();
+  EXPECT_EQ(latest.version, 4);
+  EXPECT_EQ(latest.looks[0].presetName, "preset.json");
+  EXPECT_TRUE(latest.looks[0].sets.empty());
+  EXPECT_EQ(latest.looks[1].sets, (std::vector<std::string>{"Amount=0"}));
+  EXPECT_EQ(latest.looks[1].preset, nullptr);
+
+  const PreviewResponse described = handle(Get("plugin"));
+  ASSERT_EQ(described.status, 200);
+  EXPECT_EQ(described.body.rfind(R"({"chain":[{"id":"OV03",)", 0), 0u) << described.body;
+  EXPECT_NE(described.body.find(R"({"id":"TWO2","name":"Second","params":[{"name":"Amount",)"),
+            std::string::npos)
+      << described.body;
 }
 
 TEST_F(PreviewRequests, TheFrameStaysOnTheTimeline) {
@@ -302,7 +352,7 @@ TEST_F(PreviewRequests, FramesArePassedOnWithTheirDescriptionAndPresetsOnceDrawn
   frame.png =
       std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{137, 'P', 'N', 'G'});
   frame.presetText = "{\"preset\": true}\n";
-  frame.displays = {"a", "b", "c"};
+  frame.chain = {fxhost::DrawnValues{{0.5f, 2.0f, 0.25f}, {"a", "b", "c"}}};
   board_.Publish(frame);
 
   PreviewRequest request = Get("frame");
@@ -317,7 +367,9 @@ TEST_F(PreviewRequests, FramesArePassedOnWithTheirDescriptionAndPresetsOnceDrawn
   ASSERT_EQ(response.body.size(), 4 + length + 4);
   const std::string description = response.body.substr(4, length);
   EXPECT_EQ(description.rfind(R"({"serial":1,"version":1,)", 0), 0u) << description;
-  EXPECT_NE(description.find(R"("displays":["a","b","c"])"), std::string::npos) << description;
+  EXPECT_NE(description.find(R"("chain":[{"values":[0.5,2.0,0.25],"displays":["a","b","c"]}])"),
+            std::string::npos)
+      << description;
   EXPECT_EQ(response.body.substr(4 + length), std::string("\x89PNG"));
   request.query["after"] = "1";
   EXPECT_EQ(Handle(request).status, 204);

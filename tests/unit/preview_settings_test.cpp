@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 namespace {
 
 using fxhost::ParamSettings;
+using fxhost::PluginLook;
 using fxhost::PreviewSettings;
 using vmtest::MakeParam;
 
@@ -76,7 +78,7 @@ TEST(PreviewSettings, SettingsSendWhatTheSameSetSends) {
       {"Rotation=400"},
   };
   for (const std::vector<std::string>& texts : cases) {
-    PreviewSettings settings;
+    PluginLook settings;
     std::string error;
     ASSERT_TRUE(fxhost::ApplySets(texts, Plugin(), &settings, &error)) << error;
     EXPECT_EQ(Held(fxhost::EffectiveSettings(settings, Plugin(), vmtest::ClampingStore()).values),
@@ -99,7 +101,7 @@ TEST(PreviewSettings, LaterSettingsReplaceTheTextsTheyCover) {
       {{{"Top.Crop=0.2", "Top.Crop=0.3"}}, {"Top.Crop=0.3"}},
   };
   for (const Case& test : cases) {
-    PreviewSettings settings;
+    PluginLook settings;
     std::string error;
     for (const std::vector<std::string>& change : test.changes)
       ASSERT_TRUE(fxhost::ApplySets(change, Plugin(), &settings, &error)) << error;
@@ -118,10 +120,10 @@ TEST(PreviewSettings, AMistakeIsFxhostsOwnMessageAndChangesNothing) {
       {"Top.Crop=0.5", "Rotation"},
   };
   for (const std::vector<std::string>& texts : cases) {
-    PreviewSettings settings;
+    PluginLook settings;
     std::string error;
     ASSERT_TRUE(fxhost::ApplySets({"Top.Crop=0.1"}, Plugin(), &settings, &error));
-    const PreviewSettings before = settings;
+    const PluginLook before = settings;
     std::string expected;
     ParamSettings ignored;
     ASSERT_FALSE(fxhost::ParseParamAssignments(texts, Plugin().params, {}, &ignored, &expected));
@@ -132,7 +134,7 @@ TEST(PreviewSettings, AMistakeIsFxhostsOwnMessageAndChangesNothing) {
 }
 
 TEST(PreviewSettings, ResetsGoBackToThePluginsDefaults) {
-  PreviewSettings settings;
+  PluginLook settings;
   std::string error;
   ASSERT_TRUE(fxhost::ApplySets({"Top.Crop=0.4", "Shape=Circle", "Fill Color=#ff000080", "Rotation=90"},
                                 Plugin(), &settings, &error));
@@ -147,11 +149,15 @@ TEST(PreviewSettings, ResetsGoBackToThePluginsDefaults) {
   EXPECT_FALSE(fxhost::ResetParam("Shap", Plugin(), &settings, &error));
   EXPECT_NE(error.find("unknown parameter 'Shap'; did you mean 'Shape'?"), std::string::npos) << error;
 
-  settings.presetName = "look.json";
-  fxhost::ResetAll(&settings);
-  EXPECT_TRUE(settings.presetName.empty());
-  EXPECT_TRUE(settings.sets.empty());
-  EXPECT_TRUE(fxhost::EffectiveSettings(settings, Plugin(), vmtest::ClampingStore()).values.empty());
+  PreviewSettings all = fxhost::DefaultSettings(2);
+  all.looks = {settings, settings};
+  all.looks[1].presetName = "look.json";
+  fxhost::ResetAll(&all);
+  for (const PluginLook& look : all.looks) {
+    EXPECT_TRUE(look.presetName.empty());
+    EXPECT_TRUE(look.sets.empty());
+    EXPECT_TRUE(fxhost::EffectiveSettings(look, Plugin(), vmtest::ClampingStore()).values.empty());
+  }
 }
 
 TEST(PreviewSettings, UploadedPresetsReadAsPresetFilesAndReplaceTheSettings) {
@@ -173,21 +179,95 @@ TEST(PreviewSettings, UploadedPresetsReadAsPresetFilesAndReplaceTheSettings) {
     std::string fileError;
     const bool fileRead =
         fxhost::ReadSettings(Plugin(), vmtest::ClampingStore(), path, {}, &fromFile, &fileError);
-    PreviewSettings settings;
+    PreviewSettings settings = fxhost::DefaultSettings(1);
     std::string error;
-    ASSERT_TRUE(fxhost::ApplySets({"Invert.Mask=on"}, Plugin(), &settings, &error));
-    std::shared_ptr<const fxhost::Preset> preset;
-    EXPECT_EQ(fxhost::ReadPreviewPreset(text, path, Plugin(), &preset, &error), fileRead) << text;
+    ASSERT_TRUE(fxhost::ApplySets({"Invert.Mask=on"}, Plugin(), &settings.looks[0], &error));
+    const fxhost::PluginDescription plugin = Plugin();
+    std::vector<std::shared_ptr<const fxhost::Preset>> presets;
+    EXPECT_EQ(fxhost::ReadPreviewPreset(text, path, 0, {&plugin}, &presets, &error), fileRead) << text;
     if (!fileRead) {
       EXPECT_EQ(error, fileError);
       continue;
     }
-    fxhost::UsePreset(preset, path, &settings);
-    const ParamSettings loaded = fxhost::EffectiveSettings(settings, Plugin(), vmtest::ClampingStore());
-    EXPECT_TRUE(settings.sets.empty());
+    ASSERT_TRUE(fxhost::UsePresets(presets, path, 0, &settings, &error)) << error;
+    const ParamSettings loaded =
+        fxhost::EffectiveSettings(settings.looks[0], Plugin(), vmtest::ClampingStore());
+    EXPECT_TRUE(settings.looks[0].sets.empty());
     EXPECT_EQ(Held(loaded.values), Held(fromFile.values));
     EXPECT_EQ(loaded.tracks.size(), fromFile.tracks.size());
     EXPECT_EQ(loaded.notes, fromFile.notes);
+  }
+}
+
+// A chain's looks change as the command line gives them: a chain's preset sets the plugin it is
+// loaded at and those after it, replacing their presets and settings; a load that would give a
+// plugin a second preset is refused, as two presets for one plugin are on the command line.
+TEST(PreviewSettings, PresetsLoadIntoTheChainAsTheCommandLineGivesThem) {
+  const fxhost::PluginDescription plugin = Plugin();
+  const std::vector<const fxhost::PluginDescription*> chain = {&plugin, &plugin, &plugin};
+  const std::string one =
+      R"({"format": "fxhost preset", "version": 1, "plugin": "OV03", "parameters": {"Shape": "Circle"}})";
+  const std::string two = R"({"format": "fxhost preset", "version": 2, "chain": [
+      {"plugin": "OV03", "parameters": {"Shape": "Square"}}, {"plugin": "OV03", "parameters": {"Rotation": 9}}]})";
+  const std::string wrongSecond = R"({"format": "fxhost preset", "version": 2, "chain": [
+      {"plugin": "OV03", "parameters": {}}, {"plugin": "OV03", "parameters": {"Shape": "Oval"}}]})";
+  struct Load {
+    std::string text;
+    size_t place;
+    std::string error;  // the start of the message; empty when it loads
+  };
+  struct Look {
+    std::string preset;  // its name; empty for none
+    size_t place;        // where it was loaded
+    bool setKept;        // the look's own setting stays
+  };
+  struct Case {
+    std::vector<Load> loads;
+    std::vector<Look> looks;
+  };
+  const Look untouched{"", 0, true};
+  const std::vector<Case> cases = {
+      {{{two, 0, ""}}, {{"2.json", 0, false}, {"2.json", 0, false}, untouched}},
+      {{{two, 1, ""}}, {untouched, {"2.json", 1, false}, {"2.json", 1, false}}},
+      {{{two, 2, "preset '2.json' holds a chain of 2 plugins, loaded at plugin 3 of 3"}},
+       {untouched, untouched, untouched}},
+      // The second plugin's preset comes from the first's: a preset of its own would be a second one.
+      {{{two, 0, ""}, {one, 1, "plugin 2 of the chain has its preset from '2.json', loaded at plugin 1"}},
+       {{"2.json", 0, false}, {"2.json", 0, false}, untouched}},
+      // A chain's preset loaded where one was loaded replaces it on every plugin it had set.
+      {{{two, 1, ""}, {one, 1, ""}}, {untouched, {"1.json", 1, false}, {"", 0, false}}},
+      {{{one, 2, ""}, {two, 1, ""}}, {untouched, {"2.json", 1, false}, {"2.json", 1, false}}},
+      {{{wrongSecond, 0, "plugin 2 of the chain: preset 'bad.json': 'Shape' has no option 'Oval'"}},
+       {untouched, untouched, untouched}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    PreviewSettings settings = fxhost::DefaultSettings(chain.size());
+    std::string error;
+    for (PluginLook& look : settings.looks)
+      ASSERT_TRUE(fxhost::ApplySets({"Top.Crop=0.3"}, plugin, &look, &error));
+    for (const Load& load : cases[i].loads) {
+      const std::string name = load.text == one ? "1.json" : load.text == two ? "2.json" : "bad.json";
+      std::vector<std::shared_ptr<const fxhost::Preset>> presets;
+      const bool loaded = fxhost::ReadPreviewPreset(load.text, name, load.place, chain, &presets, &error) &&
+                          fxhost::UsePresets(presets, name, load.place, &settings, &error);
+      EXPECT_EQ(loaded, load.error.empty()) << "case " << i << ": " << error;
+      if (!loaded) {
+        EXPECT_EQ(error.rfind(load.error, 0), 0u) << "case " << i << ": " << error;
+      }
+    }
+    for (size_t place = 0; place < chain.size(); ++place) {
+      const PluginLook& look = settings.looks[place];
+      const Look& expected = cases[i].looks[place];
+      const std::string where = "case " + std::to_string(i) + ", plugin " + std::to_string(place + 1);
+      EXPECT_EQ(look.presetName, expected.preset) << where;
+      EXPECT_EQ(look.preset != nullptr, !expected.preset.empty()) << where;
+      if (look.preset != nullptr) {
+        EXPECT_EQ(look.presetPlace, expected.place) << where;
+      }
+      EXPECT_EQ(look.sets,
+                expected.setKept ? std::vector<std::string>{"Top.Crop=0.3"} : std::vector<std::string>{})
+          << where;
+    }
   }
 }
 
@@ -229,43 +309,45 @@ std::vector<std::vector<std::string>> ShellCommands(const std::string& line) {
 // command's own table reads it, with the values the preview was given: an option renamed in a
 // table cannot break the copied command unnoticed.
 TEST(RenderCommandLine, NamesThePresetTheSettingsAndTheFrame) {
-  PreviewSettings settings;
-  settings.presetName = "my look.json";
-  settings.sets = {"Shape=Circle", "Blur Tint=\"$x`\\"};
+  PreviewSettings settings = fxhost::DefaultSettings(1);
+  settings.looks[0] = PluginLook{
+      "my look.json", std::make_shared<const fxhost::Preset>(), 0, {"Shape=Circle", "Blur Tint=\"$x`\\"}};
   struct Case {
     fxhost::CommandFacts facts;
     int frame;
     std::string line;
   };
   const std::vector<Case> cases = {
-      {{"build/Olvanworks Veilmark4.so", "clip.mp4", "", "", true},
+      {{{"build/Olvanworks Veilmark4.so"}, "clip.mp4", "", "", true},
        5,
-       "fxhost render \"build/Olvanworks Veilmark4.so\" --in \"clip.mp4\" --out preview.png --preset \"my "
-       "look.json\" --set \"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\" --frames 6"},
-      {{"p.so", "in.png", "960x540", ""},
+       "fxhost render \"build/Olvanworks Veilmark4.so\" --in \"clip.mp4\" --out preview.png --frames 6 "
+       "--preset "
+       "\"my look.json\" --set \"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
+      {{{"p.so"}, "in.png", "960x540", ""},
        0,
        "fxhost render \"p.so\" --in \"in.png\" --out preview.png --size 960x540 --preset \"my look.json\" "
        "--set "
        "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
-      {{"p.so", "clip.mkv", "", "", true},
+      {{{"p.so"}, "clip.mkv", "", "", true},
        0,
-       "fxhost render \"p.so\" --in \"clip.mkv\" --out preview.png --preset \"my look.json\" --set "
-       "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\" --frames 1"},
-      {{"p.so", "", "320x180", ""},
+       "fxhost render \"p.so\" --in \"clip.mkv\" --out preview.png --frames 1 --preset \"my look.json\" "
+       "--set "
+       "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
+      {{{"p.so"}, "", "320x180", ""},
        1,
        "fxhost testpicture --out test_picture.png --size 320x180 && fxhost render \"p.so\" --in "
-       "\"test_picture.png\" --out preview.png --preset \"my look.json\" --set \"Shape=Circle\" --set \"Blur "
-       "Tint=\\\"\\$x\\`\\\\\" --frames 2"},
-      {{"p.so", "", "8192x8192", "3G"},
+       "\"test_picture.png\" --out preview.png --frames 2 --preset \"my look.json\" --set \"Shape=Circle\" "
+       "--set \"Blur Tint=\\\"\\$x\\`\\\\\""},
+      {{{"p.so"}, "", "8192x8192", "3G"},
        0,
        "fxhost testpicture --out test_picture.png --size 8192x8192 --max-memory 3G && fxhost render \"p.so\" "
        "--in \"test_picture.png\" --out preview.png --max-memory 3G --preset \"my look.json\" --set "
        "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
       // A source takes no --in: the test picture gave it only its size.
-      {{"p.so", "", "320x180", "", false, true},
+      {{{"p.so"}, "", "320x180", "", false, true},
        1,
-       "fxhost render \"p.so\" --out preview.png --size 320x180 --preset \"my look.json\" --set "
-       "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\" --frames 2"},
+       "fxhost render \"p.so\" --out preview.png --size 320x180 --frames 2 --preset \"my look.json\" --set "
+       "\"Shape=Circle\" --set \"Blur Tint=\\\"\\$x\\`\\\\\""},
   };
   for (const Case& test : cases) {
     const std::string line = fxhost::RenderCommandLine(test.facts, settings, test.frame);
@@ -288,16 +370,49 @@ TEST(RenderCommandLine, NamesThePresetTheSettingsAndTheFrame) {
         EXPECT_EQ(options.Value("--size"), test.facts.size) << line;
         continue;
       }
-      EXPECT_EQ(options.operands, std::vector<std::string>{test.facts.pluginPath}) << line;
+      EXPECT_EQ(options.operands, test.facts.pluginPaths) << line;
       EXPECT_EQ(options.Values("--in"),
                 test.facts.source
                     ? std::vector<std::string>()
                     : std::vector<std::string>{testPicture ? "test_picture.png" : test.facts.inPath})
           << line;
       EXPECT_EQ(options.Value("--size"), testPicture ? "" : test.facts.size) << line;
-      EXPECT_EQ(options.Value("--preset"), settings.presetName) << line;
-      EXPECT_EQ(options.Values("--set"), settings.sets) << line;
+      EXPECT_EQ(options.Value("--preset"), settings.looks[0].presetName) << line;
+      EXPECT_EQ(options.Values("--set"), settings.looks[0].sets) << line;
     }
+  }
+}
+
+// In a chain each plugin's settings follow it after --then, and a chain's preset is named at the
+// plugin it was loaded at only, so that the render command gives each plugin what the page gives it.
+TEST(RenderCommandLine, GivesEachPluginOfAChainItsOwnPresetAndSettings) {
+  PreviewSettings settings = fxhost::DefaultSettings(3);
+  const auto preset = std::make_shared<const fxhost::Preset>();
+  settings.looks = {PluginLook{"chain.json", preset, 0, {"Shape=Circle"}},
+                    PluginLook{"chain.json", preset, 0, {"Blur Amount=0.5", "Top.Crop=0.1"}},
+                    PluginLook{"one.json", preset, 2, {}}};
+  const fxhost::CommandFacts facts{{"a.so", "b c.so", "a.so"}, "in.png", "", ""};
+  const std::string line = fxhost::RenderCommandLine(facts, settings, 0);
+  EXPECT_EQ(line,
+            "fxhost render \"a.so\" --in \"in.png\" --out preview.png --preset \"chain.json\" --set "
+            "\"Shape=Circle\" --then \"b c.so\" --set \"Blur Amount=0.5\" --set \"Top.Crop=0.1\" --then "
+            "\"a.so\" --preset \"one.json\"");
+  const std::vector<std::vector<std::string>> commands = ShellCommands(line);
+  ASSERT_EQ(commands.size(), 1u);
+  const fxhost::Command& render = fxhost::RenderCommand();
+  fxhost::CommandOptions options;
+  std::string error;
+  ASSERT_TRUE(
+      fxhost::ParseCommandOptions(std::vector<std::string>(commands[0].begin() + 2, commands[0].end()),
+                                  render.operands, render.options, &options, &error))
+      << error;
+  ASSERT_EQ(options.then.size(), 2u);
+  const std::vector<const fxhost::OptionValues*> owners = {&options, &options.then[0], &options.then[1]};
+  const std::vector<std::string> presets = {"chain.json", "", "one.json"};
+  for (size_t place = 0; place < owners.size(); ++place) {
+    EXPECT_EQ(place == 0 ? options.operands[0] : options.then[place - 1].path, facts.pluginPaths[place]);
+    EXPECT_EQ(owners[place]->Value("--preset"), presets[place]) << place;
+    EXPECT_EQ(owners[place]->Values("--set"), settings.looks[place].sets) << place;
   }
 }
 

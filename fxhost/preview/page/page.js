@@ -1,15 +1,15 @@
-// fxhost preview's page: the plugin's parameters as controls, each change sent to fxhost as the
-// text --set takes, and the frames fxhost draws shown as they come. Changes go one request at a
-// time, in the order they were made; those made while one is on its way wait and join, the latest
-// of each winning, so that nothing queues up.
+// fxhost preview's page: the parameters of each plugin of the chain as controls, each change sent
+// to fxhost as the text --set takes for that plugin, and the frames fxhost draws shown as they
+// come. Changes go one request at a time, in the order they were made; those made while one is on
+// its way wait and join, the latest of each winning, so that nothing queues up.
 "use strict";
 
 const kWaitAfterFailure = 1000;
 const kSliderSteps = 1000;
 
 const page = {
-  controls: [],        // one per control, each with update(values)
-  queue: [],           // changes not sent yet, in order: {path, sets or body, contentType, start}
+  controls: [],        // one per control, each with update(chain): the drawn values of every plugin
+  queue: [],           // changes not sent yet, in order: {path, plugin, sets or body, contentType, start}
   sending: false,
   version: 0,          // of the settings after the last change fxhost took
   waiting: [],         // {version, start}: changes whose frame is not shown yet
@@ -18,6 +18,7 @@ const page = {
   inputFrame: -1,      // the input frame the "before" picture shows
   playing: null,       // {startFrame, startTime, lastFrame} while playing
   savedUrl: null,      // the last preset saved, as a blob: URL
+  loadPlace: 0,        // the plugin of the chain that "Load preset" loads for
 };
 
 // The page's own record of each change's time to its picture, with the time fxhost took to draw
@@ -51,7 +52,7 @@ async function pump() {
   if (change === undefined) return setSettled();
   page.sending = true;
   setSettled();
-  const body = change.sets ? JSON.stringify({set: [...change.sets.values()]}) : change.body;
+  const body = change.sets ? JSON.stringify({set: [...change.sets.values()], plugin: change.plugin}) : change.body;
   try {
     const answer = await post(change.path, body, change.contentType || "application/json");
     page.version = Math.max(page.version, answer.version);
@@ -64,25 +65,26 @@ async function pump() {
   pump();
 }
 
-function lastWaiting(path) {
+function lastWaiting(path, plugin) {
   const last = page.queue[page.queue.length - 1];
-  return last !== undefined && last.path === path ? last : null;
+  return last !== undefined && last.path === path && last.plugin === plugin ? last : null;
 }
 
-// A setting joins the settings waiting last, replacing an earlier one of the same control.
-function queueSet(key, text) {
-  const last = lastWaiting("set");
+// A setting joins the settings for the same plugin waiting last, replacing an earlier one of the
+// same control.
+function queueSet(plugin, key, text) {
+  const last = lastWaiting("set", plugin);
   if (last !== null) {
     last.sets.delete(key);
     last.sets.set(key, text);
   } else {
-    page.queue.push({path: "set", sets: new Map([[key, text]]), start: performance.now()});
+    page.queue.push({path: "set", plugin, sets: new Map([[key, text]]), start: performance.now()});
   }
   pump();
 }
 
 function queueFrame(frame) {
-  const last = lastWaiting("time");
+  const last = lastWaiting("time", undefined);
   const body = JSON.stringify({frame});
   if (last !== null) {
     last.body = body;
@@ -111,15 +113,15 @@ function labelFor(target, name) {
   return element("label", {htmlFor: target.id, textContent: name, title: name, id: `${target.id}-label`});
 }
 
-function resetButton(name) {
+function resetButton(plugin, name) {
   const button = element("button", {type: "button", className: "reset", textContent: "Reset"});
   button.setAttribute("aria-label", `Reset ${name}`);
-  button.addEventListener("click", () => queuePost("reset", JSON.stringify({name})));
+  button.addEventListener("click", () => queuePost("reset", JSON.stringify({name, plugin})));
   return button;
 }
 
-function displayOf(position) {
-  return element("span", {className: "display", id: `display-${position}`});
+function displayOf(plugin, position) {
+  return element("span", {className: "display", id: `display-${plugin}-${position}`});
 }
 
 // Steps of a power of ten, about a thousandth of the range: 0.001 for 0 to 1, 0.1 for -180 to 180.
@@ -140,7 +142,7 @@ function isEditing(input) {
   return input.dataset.typing === "yes";
 }
 
-function numberControl(param, position) {
+function numberControl(plugin, param, position) {
   const slider = element("input", {type: "range", min: param.minimum, max: param.maximum, step: sliderStep(param)});
   const field = element("input", {type: "number", min: param.minimum, max: param.maximum, step: "any"});
   const label = labelFor(slider, param.name);
@@ -149,45 +151,45 @@ function numberControl(param, position) {
   watchTyping(field);
   slider.addEventListener("input", () => {
     field.value = slider.value;
-    queueSet(param.name, `${param.name}=${slider.value}`);
+    queueSet(plugin, param.name, `${param.name}=${slider.value}`);
   });
   field.addEventListener("change", () => {
     if (field.value === "") return;
     slider.value = field.value;
-    queueSet(param.name, `${param.name}=${field.value}`);
+    queueSet(plugin, param.name, `${param.name}=${field.value}`);
   });
-  const row = element("div", {className: "control"}, [label, slider, field, displayOf(position), resetButton(param.name)]);
+  const row = element("div", {className: "control"}, [label, slider, field, displayOf(plugin, position), resetButton(plugin, param.name)]);
   return {row, update(value) {
     if (!isEditing(field)) field.value = String(value);
     slider.value = String(value);
   }};
 }
 
-function optionControl(param, position) {
+function optionControl(plugin, param, position) {
   const select = element("select", {className: "wide"},
       param.options.map((name, index) => element("option", {value: String(index), textContent: name})));
   select.addEventListener("change", () => {
-    queueSet(param.name, `${param.name}=${param.options[Number(select.value)]}`);
+    queueSet(plugin, param.name, `${param.name}=${param.options[Number(select.value)]}`);
   });
   const row = element("div", {className: "control"},
-      [labelFor(select, param.name), select, displayOf(position), resetButton(param.name)]);
+      [labelFor(select, param.name), select, displayOf(plugin, position), resetButton(plugin, param.name)]);
   return {row, update(value) { select.value = String(Math.round(value)); }};
 }
 
-function booleanControl(param, position) {
+function booleanControl(plugin, param, position) {
   const box = element("input", {type: "checkbox"});
-  box.addEventListener("change", () => queueSet(param.name, `${param.name}=${box.checked ? "on" : "off"}`));
+  box.addEventListener("change", () => queueSet(plugin, param.name, `${param.name}=${box.checked ? "on" : "off"}`));
   const holder = element("span", {className: "wide"}, [box]);
   const row = element("div", {className: "control"},
-      [labelFor(box, param.name), holder, displayOf(position), resetButton(param.name)]);
+      [labelFor(box, param.name), holder, displayOf(plugin, position), resetButton(plugin, param.name)]);
   return {row, update(value) { box.checked = value > 0.5; }};
 }
 
-function textControl(param, position) {
+function textControl(plugin, param, position) {
   const field = element("input", {type: "text", className: "wide", value: param.default});
-  field.addEventListener("change", () => queueSet(param.name, `${param.name}=${field.value}`));
+  field.addEventListener("change", () => queueSet(plugin, param.name, `${param.name}=${field.value}`));
   const row = element("div", {className: "control"},
-      [labelFor(field, param.name), field, displayOf(position), resetButton(param.name)]);
+      [labelFor(field, param.name), field, displayOf(plugin, position), resetButton(plugin, param.name)]);
   return {row, update() {}};
 }
 
@@ -207,16 +209,16 @@ function hsvToHex(hue, saturation, value) {
 
 // A hue, saturation, brightness and alpha group: a colour picker for the first three, the alpha
 // as a number of its own.
-function colorControl(params, positions) {
+function colorControl(plugin, params, positions) {
   const [hue, , , alpha] = positions.map((position) => params[position]);
   const picker = element("input", {type: "color"});
-  picker.addEventListener("input", () => queueSet(hue.name, `${hue.name}=${picker.value}`));
+  picker.addEventListener("input", () => queueSet(plugin, hue.name, `${hue.name}=${picker.value}`));
   const colorDisplays = element("span", {className: "display"},
-      positions.slice(0, 3).map((position) => displayOf(position)));
+      positions.slice(0, 3).map((position) => displayOf(plugin, position)));
   const colorRow = element("div", {className: "control"},
       [labelFor(picker, hue.name), element("span", {className: "color-parts wide"}, [picker]), colorDisplays,
-       resetButton(hue.name)]);
-  const alphaControl = numberControl(alpha, positions[3]);
+       resetButton(plugin, hue.name)]);
+  const alphaControl = numberControl(plugin, alpha, positions[3]);
   const row = element("div", {className: "color"}, [colorRow, alphaControl.row]);
   return {row, update(values) {
     picker.value = hsvToHex(values[0], values[1], values[2]);
@@ -224,30 +226,52 @@ function colorControl(params, positions) {
   }};
 }
 
-function makeControl(params, control) {
+function makeControl(plugin, params, control) {
   const position = control.params[0];
   const param = params[position];
   if (control.kind === "color") {
-    const made = colorControl(params, control.params);
-    return {row: made.row, update: (values) => made.update(control.params.map((p) => values[p]))};
+    const made = colorControl(plugin, params, control.params);
+    return {row: made.row, update: (chain) => made.update(control.params.map((p) => chain[plugin].values[p]))};
   }
   const maker = {option: optionControl, boolean: booleanControl, text: textControl}[control.kind] || numberControl;
-  const made = maker(param, position);
-  return {row: made.row, update: (values) => made.update(values[position])};
+  const made = maker(plugin, param, position);
+  return {row: made.row, update: (chain) => made.update(chain[plugin].values[position])};
 }
 
-function buildControls(plugin) {
+// "Load preset" for one plugin of a chain: a preset of one plugin sets it, a chain's sets it and
+// those after it.
+function loadButton(plugin, name) {
+  const button = element("button", {type: "button", className: "load", textContent: "Load preset"});
+  button.setAttribute("aria-label", `Load a preset for plugin ${plugin + 1}, ${name}`);
+  button.addEventListener("click", () => {
+    page.loadPlace = plugin;
+    byId("load").click();
+  });
+  return button;
+}
+
+// Each plugin of the chain in a part of its own, its groups in it; a plugin alone needs no heading.
+function buildControls(chain) {
   const form = byId("controls");
   form.addEventListener("submit", (event) => event.preventDefault());
-  for (const group of plugin.groups) {
-    const fieldset = element("fieldset", {}, [element("legend", {textContent: group.name})]);
-    for (const control of group.controls) {
-      const made = makeControl(plugin.params, control);
-      fieldset.append(made.row);
-      page.controls.push(made);
+  chain.forEach((described, plugin) => {
+    const part = element("section", {className: "plugin"});
+    part.dataset.plugin = String(plugin);
+    if (chain.length > 1) {
+      const heading = element("h2", {textContent: `${plugin + 1}. ${described.name}`, title: described.id});
+      part.append(element("div", {className: "plugin-heading"}, [heading, loadButton(plugin, described.name)]));
     }
-    form.append(fieldset);
-  }
+    for (const group of described.groups) {
+      const fieldset = element("fieldset", {}, [element("legend", {textContent: group.name})]);
+      for (const control of group.controls) {
+        const made = makeControl(plugin, described.params, control);
+        fieldset.append(made.row);
+        page.controls.push(made);
+      }
+      part.append(fieldset);
+    }
+    form.append(part);
+  });
 }
 
 // ---- Frames ----
@@ -272,15 +296,15 @@ function noteLatencies(meta, shownAt) {
 }
 
 function updateControls(meta) {
-  meta.displays.forEach((text, position) => {
-    const display = byId(`display-${position}`);
+  meta.chain.forEach((drawn, plugin) => drawn.displays.forEach((text, position) => {
+    const display = byId(`display-${plugin}-${position}`);
     if (display) {
       display.textContent = text;
       display.title = text;
     }
-  });
+  }));
   if (meta.version < page.version || page.sending || page.queue.length > 0) return;
-  for (const control of page.controls) control.update(meta.values);
+  for (const control of page.controls) control.update(meta.chain);
 }
 
 function parseRate(text) {
@@ -431,7 +455,9 @@ async function savePreset() {
 async function loadPreset(input) {
   const file = input.files[0];
   if (!file) return;
-  queuePost(`preset?name=${encodeURIComponent(file.name)}`, await file.text(), "application/json");
+  const place = page.loadPlace;
+  page.loadPlace = 0;
+  queuePost(`preset?name=${encodeURIComponent(file.name)}&plugin=${place}`, await file.text(), "application/json");
   input.value = "";
 }
 
@@ -441,7 +467,10 @@ function wireTools() {
   byId("copy").addEventListener("click", copyCommand);
   byId("save").addEventListener("click", savePreset);
   // A button, so that the keyboard reaches it, opens the file input's chooser.
-  byId("load-preset").addEventListener("click", () => byId("load").click());
+  byId("load-preset").addEventListener("click", () => {
+    page.loadPlace = 0;
+    byId("load").click();
+  });
   byId("load").addEventListener("change", () => loadPreset(byId("load")));
   byId("play").addEventListener("click", togglePlay);
   byId("timeline").addEventListener("input", () => {
@@ -453,16 +482,19 @@ function wireTools() {
 async function main() {
   const response = await fetch("plugin");
   if (!response.ok) return showMessage((await response.text()).trim());
-  const plugin = await response.json();
-  byId("title").textContent = `${plugin.name} in fxhost preview`;
-  document.title = `${plugin.name}: fxhost preview`;
+  const described = await response.json();
+  const {chain} = described;
+  const names = chain.map((plugin) => plugin.name).join(" → ");
+  byId("title").textContent = `${names} in fxhost preview`;
+  document.title = `${names}: fxhost preview`;
+  const counts = chain.map((plugin) => `${plugin.id}, ${plugin.params.length} parameters`).join("; ");
   byId("identity").textContent =
-      `${plugin.id}, ${plugin.params.length} parameters; frames ${plugin.output.width} x ${plugin.output.height}` +
-      (plugin.input.clip ? ", from a clip" : "");
-  const ratio = `${plugin.output.width} / ${plugin.output.height}`;
+      (chain.length > 1 ? `a chain of ${chain.length}: ` : "") + counts +
+      `; frames ${described.output.width} x ${described.output.height}` + (described.input.clip ? ", from a clip" : "");
+  const ratio = `${described.output.width} / ${described.output.height}`;
   byId("preview").style.aspectRatio = ratio;
   byId("before").style.aspectRatio = ratio;
-  buildControls(plugin);
+  buildControls(chain);
   wireTools();
   frameLoop();
 }
