@@ -39,7 +39,8 @@ bool PreviewRenderer::Open(const RenderSession& session, const PreviewInput& inp
     stages_.push_back(std::make_unique<PreviewStage>());
     if (!stages_.back()->Open(session.Plugin(place), session.Description(place), chain_.At(place), error)) {
       stages_.pop_back();
-      *error = PluginText(place) + ": " + *error;
+      // In a chain, the plugin's message says which plugin, as fxhost render's do.
+      if (session.ChainLength() > 1) *error = PluginText(place) + ": " + *error;
       Release();
       return false;
     }
