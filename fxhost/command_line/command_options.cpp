@@ -57,6 +57,18 @@ std::vector<std::string> OptionValues::Values(const std::string& name) const {
   return found == values.end() ? std::vector<std::string>() : found->second;
 }
 
+std::vector<std::string> CommandOptions::PluginPaths() const {
+  std::vector<std::string> paths{operands.front()};
+  for (const ChainedPlugin& plugin : then) paths.push_back(plugin.path);
+  return paths;
+}
+
+std::vector<const OptionValues*> CommandOptions::PluginOptions() const {
+  std::vector<const OptionValues*> owners{this};
+  for (const ChainedPlugin& plugin : then) owners.push_back(&plugin);
+  return owners;
+}
+
 bool ParseCommandOptions(const std::vector<std::string>& words, const std::vector<std::string>& operandNames,
                          const std::vector<OptionDescription>& descriptions, CommandOptions* options,
                          std::string* error) {

@@ -29,6 +29,11 @@ struct CommandOptions : OptionValues {
   std::vector<std::string> operands;
   std::vector<ChainedPlugin> then;  // the plugins after the first, in order
   bool helpAsked = false;           // "--help" or "-h" among the options
+
+  // For a command whose first operand is a plugin: the chain's plugins as given, that operand
+  // and then each --then's, and each one's own options (the first's are these), in order.
+  std::vector<std::string> PluginPaths() const;
+  std::vector<const OptionValues*> PluginOptions() const;
 };
 
 // Every option but a flag takes exactly one value. False, with *error set, for an option not in the table

@@ -96,8 +96,7 @@ bool OpenInput(const RenderSession& session, const std::string& path, const Prev
 // and --set, a chain's preset setting the plugin it is given to and those after it.
 bool FirstSettings(const RenderSession& session, const CommandOptions& options, PreviewSettings* first,
                    std::string* error) {
-  std::vector<const OptionValues*> owners{&options};
-  for (const ChainedPlugin& plugin : options.then) owners.push_back(&plugin);
+  const std::vector<const OptionValues*> owners = options.PluginOptions();
   *first = DefaultSettings(owners.size());
   for (size_t place = 0; place < owners.size(); ++place) {
     const std::string path = owners[place]->Value(kPresetOption.name);
@@ -145,8 +144,7 @@ struct Preview {
 bool Open(const CommandOptions& options, const PreviewArguments& arguments, Preview* preview,
           PreviewSettings* first, std::string* note, std::string* error) {
   preview->facts =
-      CommandFacts{{options.operands[0]}, arguments.inPath, arguments.sizeText, arguments.memoryText};
-  for (const ChainedPlugin& plugin : options.then) preview->facts.pluginPaths.push_back(plugin.path);
+      CommandFacts{options.PluginPaths(), arguments.inPath, arguments.sizeText, arguments.memoryText};
   // Without --in, the test picture is the input of a plugin that takes one, and a source's size.
   preview->facts.source = preview->facts.inPath.empty() && MostInputs(preview->session.Description()) == 0;
   if (!CheckChainInputs(preview->session, preview->facts.source ? 0 : 1,

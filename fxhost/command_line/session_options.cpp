@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "fxhost/command_line/command_help.h"
+#include "fxhost/ffgl/chain_place.h"
 #include "fxhost/ffgl/value_probe.h"
 #include "fxhost/options/shared_options.h"
 #include "fxhost/pictures/memory_budget.h"
@@ -34,8 +35,8 @@ bool AssignPresets(const std::vector<const OptionValues*>& owners,
     }
     for (size_t link = 0; link < chain.size(); ++link) {
       if ((*given)[place + link]) {
-        *error = "plugin " + std::to_string(place + link + 1) + " of the chain is given two presets: '" +
-                 (*given)[place + link]->path + "' and '" + path + "'";
+        *error = ChainPlace(place + link) + " is given two presets: '" + (*given)[place + link]->path +
+                 "' and '" + path + "'";
         return false;
       }
       (*given)[place + link] = std::make_unique<GivenPreset>(GivenPreset{chain[link], path});
@@ -63,12 +64,8 @@ bool CheckBudget(std::uint64_t estimate, std::uint64_t budget, const std::string
 
 int OpenRenderSession(const Command& command, const CommandOptions& options, RenderSession* session,
                       std::vector<ParamSettings>* settings, std::ostream& err, std::vector<Preset>* presets) {
-  std::vector<std::string> paths{options.operands[0]};
-  std::vector<const OptionValues*> owners{&options};
-  for (const ChainedPlugin& plugin : options.then) {
-    paths.push_back(plugin.path);
-    owners.push_back(&plugin);
-  }
+  const std::vector<std::string> paths = options.PluginPaths();
+  const std::vector<const OptionValues*> owners = options.PluginOptions();
   std::string error;
   if (!session->Open(paths, &error)) {
     err << Prefix(command) << error << "\n";
@@ -81,8 +78,7 @@ int OpenRenderSession(const Command& command, const CommandOptions& options, Ren
   }
   for (size_t i = 0; i < owners.size(); ++i) {
     // In a chain, what is said of a plugin's settings names the plugin.
-    const std::string which =
-        owners.size() > 1 ? "plugin " + std::to_string(i + 1) + " of the chain ('" + paths[i] + "'): " : "";
+    const std::string which = InChain(i, owners.size(), paths[i]);
     const GivenPreset* preset = given[i].get();
     // Each plugin's settings are what that plugin keeps of them.
     ValueProbe probe;

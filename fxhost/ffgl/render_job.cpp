@@ -1,5 +1,7 @@
 #include "fxhost/ffgl/render_job.h"
 
+#include "fxhost/ffgl/chain_place.h"
+
 namespace fxhost {
 namespace {
 
@@ -30,11 +32,6 @@ struct StageInstance {
   FFInstanceID instance;
 };
 
-// "the plugin", or in a chain "plugin 2 of the chain".
-std::string PluginText(size_t place, size_t length) {
-  return length > 1 ? "plugin " + std::to_string(place + 1) + " of the chain" : "the plugin";
-}
-
 bool RunFrame(const std::vector<StageInstance>& instances, const RenderJob& job, int frame,
               std::string* error) {
   const double time = FrameTime(frame, job.framesPerSecond);
@@ -44,7 +41,7 @@ bool RunFrame(const std::vector<StageInstance>& instances, const RenderJob& job,
     if (!SetTrackValues(plugin, made.instance, made.stage->tracks, time, error)) return false;
     if (plugin.SetTime(made.instance, time) != FF_SUCCESS ||
         made.runner->Process(plugin, made.instance) != FF_SUCCESS) {
-      *error = PluginText(place, instances.size()) + " failed frame " + std::to_string(frame + 1);
+      *error = PluginNamed(place, instances.size()) + " failed frame " + std::to_string(frame + 1);
       return false;
     }
   }
@@ -59,7 +56,7 @@ bool MakeInstances(const RenderJob& job, FrameChain* chain, std::vector<StageIns
     FrameRunner& runner = chain->At(i);
     const FFInstanceID instance = stage.plugin->Instantiate(runner.Viewport());
     if (instance == nullptr) {
-      *error = PluginText(i, job.stages.size()) + " failed to make an instance";
+      *error = PluginNamed(i, job.stages.size()) + " failed to make an instance";
       return false;
     }
     instances->push_back(StageInstance{&stage, &runner, instance});

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fxhost/ffgl/chain_place.h"
 #include "fxhost/platform/file_replace.h"
 #include "fxhost/presets/preset_json_reader.h"
 #include "fxhost/text/closest_names.h"
@@ -185,7 +186,7 @@ bool ReadChain(const Json& root, std::vector<Preset>* chain, std::string* error)
       ReadPluginPreset(links[i], &link, &message);
     }
     if (!message.empty()) {
-      *error = "plugin " + std::to_string(i + 1) + " of the chain: " + message;
+      *error = ChainPlace(i) + ": " + message;
       return false;
     }
     chain->push_back(link);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "fxhost/ffgl/chain_place.h"
 #include "fxhost/ffgl/render_job.h"
 #include "fxhost/pictures/picture_alpha.h"
 #include "fxhost/pictures/png_io.h"
@@ -40,7 +41,7 @@ bool PreviewRenderer::Open(const RenderSession& session, const PreviewInput& inp
     if (!stages_.back()->Open(session.Plugin(place), session.Description(place), chain_.At(place), error)) {
       stages_.pop_back();
       // In a chain, the plugin's message says which plugin, as fxhost render's do.
-      if (session.ChainLength() > 1) *error = PluginText(place) + ": " + *error;
+      *error = InChain(place, session.ChainLength(), facts.pluginPaths[place]) + *error;
       Release();
       return false;
     }
@@ -55,8 +56,7 @@ void PreviewRenderer::Release() {
 }
 
 std::string PreviewRenderer::PluginText(size_t place) const {
-  if (session_->ChainLength() == 1) return "the plugin";
-  return "plugin " + std::to_string(place + 1) + " of the chain ('" + facts_->pluginPaths[place] + "')";
+  return PluginNamed(place, stages_.size(), facts_->pluginPaths[place]);
 }
 
 PublishedFrame PreviewRenderer::Render(const PreviewSettings& settings) {
@@ -68,7 +68,7 @@ PublishedFrame PreviewRenderer::Render(const PreviewSettings& settings) {
         EffectiveSettings(settings.looks[place], session_->Description(place), stages_[place]->Asker()));
     tracks.insert(tracks.end(), effective.back().tracks.begin(), effective.back().tracks.end());
     // In a chain, what is said of a plugin's settings names the plugin, as fxhost render says it.
-    const std::string which = stages_.size() > 1 ? PluginText(place) + ": " : "";
+    const std::string which = InChain(place, stages_.size(), facts_->pluginPaths[place]);
     for (const std::string& note : effective.back().notes) published.notes.push_back(which + note);
   }
   const Timeline timeline = input_->TimelineFor(tracks);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "fxhost/ffgl/chain_place.h"
 #include "fxhost/pictures/png_io.h"
 #include "fxhost/preview/page_assets.h"
 #include "fxhost/preview/preview_json.h"
@@ -183,7 +184,7 @@ PreviewResponse LookChange(
     const std::function<bool(const PluginDescription&, PluginLook*, std::string*)>& change) {
   return ChangeResponse(context, [&](PreviewSettings* settings, std::string* error) {
     if (change(*context.chain[place], &settings->looks[place], error)) return true;
-    if (context.chain.size() > 1) *error = "plugin " + std::to_string(place + 1) + " of the chain: " + *error;
+    *error = InChain(place, context.chain.size()) + *error;
     return false;
   });
 }

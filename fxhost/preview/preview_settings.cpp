@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "fxhost/ffgl/chain_place.h"
 #include "fxhost/presets/preset_settings.h"
 
 namespace fxhost {
@@ -32,11 +33,6 @@ void DropCovered(const std::string& text, const PluginDescription& description,
                                                     covered.end());
                              }),
               sets->end());
-}
-
-// What a message about plugin `place` starts with in a chain; nothing for one plugin.
-std::string InChain(size_t place, size_t length) {
-  return length > 1 ? "plugin " + std::to_string(place + 1) + " of the chain: " : "";
 }
 
 std::string TooLong(const std::string& name, size_t presets, size_t place, size_t length) {
@@ -134,9 +130,8 @@ bool UsePresets(const std::vector<std::shared_ptr<const Preset>>& presets, const
   for (size_t covered = place; covered < end; ++covered) {
     const PluginLook& look = looks[covered];
     if (look.preset != nullptr && look.presetPlace < place) {
-      *error = "plugin " + std::to_string(covered + 1) + " of the chain has its preset from '" +
-               look.presetName + "', loaded at plugin " + std::to_string(look.presetPlace + 1) +
-               ": load this one there, or reset all first";
+      *error = ChainPlace(covered) + " has its preset from '" + look.presetName + "', loaded at plugin " +
+               std::to_string(look.presetPlace + 1) + ": load this one there, or reset all first";
       return false;
     }
   }

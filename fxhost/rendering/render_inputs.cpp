@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fxhost/ffgl/chain_place.h"
 #include "fxhost/ffgl/frame_runner.h"
 #include "fxhost/options/render_options.h"
 #include "fxhost/pictures/memory_budget.h"
@@ -38,12 +39,12 @@ bool CheckInputCount(const PluginDescription& description, size_t given, const s
 bool CheckChainInputs(const RenderSession& session, size_t given, const std::string& giving,
                       std::string* error) {
   if (!CheckInputCount(session.Description(), given, giving, error)) {
-    if (session.ChainLength() > 1) *error = "plugin 1 of the chain: " + *error;
+    *error = InChain(0, session.ChainLength()) + *error;
     return false;
   }
   for (size_t place = 1; place < session.ChainLength(); ++place) {
     if (!CheckInputCount(session.Description(place), 1, "what the plugin before it drew", error)) {
-      *error = "plugin " + std::to_string(place + 1) + " of the chain: " + *error;
+      *error = InChain(place, session.ChainLength()) + *error;
       return false;
     }
   }
